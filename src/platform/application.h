@@ -1,0 +1,92 @@
+// The application object: start-up, the event loop, shutdown, and the one place where
+// errors that escape an event handler are caught and reported.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QApplication;
+class QWidget;
+
+// The executable's file name without folder and last extension ("/x/a.b.c" -> "a.b").
+std::string titleFromExecutablePath(std::string_view path);
+
+// "<message>\r\rPress OK ...\rPress Cancel ..." with the message given its full stop.
+std::string errorReportBody(std::string message);
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Connects to the window system and loads the application icon.
+    void Initialize(int argc, char* argv[]);
+
+    // Creates a form; the first one becomes the main window. On failure `reference` is
+    // left empty and the program will end with exit code 217 from Run.
+    template <class Form> void CreateForm(Form*& reference) {
+        startupStep([&] {
+            reference = nullptr;
+            auto form = std::make_unique<Form>(nullptr);
+            reference = form.get();
+            adoptForm(std::move(form));
+        });
+    }
+
+    // Shows the main window and runs the event loop; returns the process exit code.
+    int Run();
+
+    // Tells the event loop to stop after the current message.
+    void Terminate();
+
+    // Left empty by the program: the title then comes from the executable's name.
+    std::string Title;
+    std::string applicationTitle() const;
+
+    // Runs `handler` so that nothing escapes it: whatever it throws is reported.
+    template <class F> void guarded(F&& handler) noexcept {
+        try {
+            handler();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
+
+    void HandleException(std::exception_ptr error) noexcept;
+
+    bool initialized() const { return initialized_; }
+    bool terminated() const { return terminated_; }
+    QWidget* mainForm() const { return mainForm_; }
+
+private:
+    template <class F> void startupStep(F&& step) {
+        if (!startupOk_ || terminated_) {
+            return;
+        }
+        try {
+            step();
+        } catch (...) {
+            startupOk_ = false;
+            HandleException(std::current_exception());
+        }
+    }
+    void adoptForm(std::unique_ptr<QWidget> form);
+    void showException(std::string message);
+    void shutdown();
+
+    std::unique_ptr<QApplication> app_;
+    std::vector<std::unique_ptr<QWidget>> forms_;
+    QWidget* mainForm_ = nullptr;
+    bool initialized_ = false;
+    bool startupOk_ = true;
+    bool terminated_ = false;
+    bool reporting_ = false;
+    bool silenced_ = false;
+};
+
+extern TApplication Application;

@@ -1,0 +1,146 @@
+#include "platform/controls.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <limits>
+
+namespace {
+constexpr int captionFlags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextExpandTabs;
+}
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);
+    fitCaption();
+}
+
+void TLabel::setCaption(const QString& caption) {
+    caption_ = caption;
+    setText(caption); // what screen readers announce
+    fitCaption();
+}
+
+void TLabel::setColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void TLabel::setTransparent(bool transparent) {
+    transparent_ = transparent;
+    update();
+}
+
+QSize TLabel::autoSize() const {
+    if (caption_.isEmpty()) {
+        return {1, 1};
+    }
+    const QFontMetrics metrics(font());
+    // horizontalAdvance keeps trailing blanks, which size() would drop.
+    QString shown = caption_;
+    shown.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    shown.remove(QLatin1Char('&'));
+    shown.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    int width = 0;
+    const int tabStop = 8 * metrics.horizontalAdvance(QLatin1Char('x'));
+    for (const QChar c : shown) {
+        if (c == QLatin1Char('\t')) {
+            width = (width / tabStop + 1) * tabStop;
+        } else {
+            width += metrics.horizontalAdvance(c);
+        }
+    }
+    return {width + 1, metrics.height() + 1};
+}
+
+void TLabel::fitCaption() {
+    resize(autoSize());
+}
+
+bool TLabel::event(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) {
+        fitCaption();
+    }
+    return QLabel::event(event);
+}
+
+void TLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (opaque()) {
+        painter.fillRect(rect(), color_);
+    }
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | captionFlags, caption_);
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+std::string TEdit::utf8Text() const {
+    return text().toStdString();
+}
+
+void TEdit::setUtf8Text(std::string_view text) {
+    setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool TEdit::event(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) {
+        resize(width(), sizeHint().height());
+    }
+    return QLineEdit::event(event);
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        selectAll();
+        break;
+    case Qt::MouseFocusReason:
+        selectOnRelease_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (selectOnRelease_ && event->button() == Qt::LeftButton) {
+        selectOnRelease_ = false;
+        if (!hasSelectedText()) {
+            selectAll();
+        }
+    }
+}
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        click();
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        focusNextChild();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        focusPreviousChild();
+        return;
+    default:
+        QPushButton::keyPressEvent(event);
+    }
+}

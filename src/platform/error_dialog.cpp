@@ -1,0 +1,115 @@
+#include "platform/error_dialog.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Screen readers announce the report as an alert, as they would a native message box.
+QAccessibleInterface* alertAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TErrorDialog") && object && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    }
+    return nullptr;
+}
+
+void installAlertAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(alertAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
+TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::string& body)
+    : QDialog(owner) {
+    installAlertAccessibility();
+    setWindowTitle(QString::fromStdString(title));
+    setModal(true);
+
+    auto* icon = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()
+                        ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+                        .pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
+
+    // A read-only text view rather than a label: a message can be any length and have no
+    // blank to break at, and it must still be readable with the buttons on screen.
+    QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text_ = new QTextEdit(this);
+    text_->setReadOnly(true);
+    text_->setAcceptRichText(false);
+    text_->setFrameShape(QFrame::NoFrame);
+    text_->setLineWrapMode(QTextEdit::WidgetWidth);
+    text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->viewport()->setAutoFillBackground(false);
+    text_->setPlainText(text);
+    text_->setFocusPolicy(Qt::ClickFocus);
+    text_->setAccessibleName(QStringLiteral("Message"));
+
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    ok_->setDefault(true);
+    ok_->setAutoDefault(true);
+    cancel_->setAutoDefault(false);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addWidget(text_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    // Size the text to its content, within what the screen leaves for it.
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int widest = std::max(240, available.width() / 2);
+    const int tallest = std::max(80, available.height() / 2);
+    int width = widest;
+    int height = tallest;
+    // Beyond this a message fills the largest box anyway; measuring it would only cost time.
+    constexpr qsizetype measuredLength = 4000;
+    if (text.size() <= measuredLength) {
+        const QFontMetrics metrics(text_->font());
+        int natural = 0;
+        for (const auto& line : QStringView(text).split(QLatin1Char('\n'))) {
+            natural = std::max(natural, metrics.horizontalAdvance(line.toString()));
+        }
+        width = std::clamp(natural + 12, 240, widest);
+        text_->document()->setTextWidth(width);
+        height = std::min(static_cast<int>(text_->document()->size().height()) + 6, tallest);
+    }
+    text_->setMinimumWidth(width);
+    text_->setFixedHeight(height);
+    ok_->setFocus();
+}
+
+QString TErrorDialog::bodyText() const {
+    return text_->toPlainText();
+}
+
+bool TErrorDialog::ask(QWidget* owner, const std::string& title, const std::string& body) {
+    TErrorDialog dialog(owner, title, body);
+    return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,28 @@
+// The modal error report: error icon, title, body, "&OK" (default) and "Cancel".
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class QPushButton;
+class QTextEdit;
+
+class TErrorDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `body` lines are separated by CR characters.
+    TErrorDialog(QWidget* owner, const std::string& title, const std::string& body);
+
+    // Shows the report and waits; true for OK, false for Cancel, Escape or a close.
+    static bool ask(QWidget* owner, const std::string& title, const std::string& body);
+
+    QString bodyText() const;
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+private:
+    QTextEdit* text_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
