@@ -83,7 +83,7 @@ std::string errorReportBody(std::string message) {
 TApplication::TApplication() = default;
 
 TApplication::~TApplication() {
-    shutdown();
+    destroy();
 }
 
 void TApplication::Initialize(int argc, char* argv[]) {
@@ -130,15 +130,15 @@ int TApplication::Run() {
         focusFirstControl(mainForm_);
     });
     if (terminated_) {
-        shutdown();
+        destroy();
         return 0;
     }
     if (!startupOk_) {
-        shutdown();
+        destroy();
         return 217;
     }
     const int code = QApplication::exec();
-    shutdown();
+    destroy();
     return code;
 }
 
@@ -193,7 +193,7 @@ void TApplication::showException(std::string message) {
     }
 }
 
-void TApplication::shutdown() {
+void TApplication::destroy() {
     while (!forms_.empty()) {
         forms_.pop_back();
     }

@@ -59,6 +59,10 @@ public:
 
     void HandleException(std::exception_ptr error) noexcept;
 
+    // Destroys the forms and the window-system connection; Run does it on the way out.
+    // Must happen before the process's static clean-up, where Qt is already gone.
+    void destroy();
+
     bool initialized() const { return initialized_; }
     bool terminated() const { return terminated_; }
     QWidget* mainForm() const { return mainForm_; }
@@ -77,7 +81,6 @@ private:
     }
     void adoptForm(std::unique_ptr<QWidget> form);
     void showException(std::string message);
-    void shutdown();
 
     std::unique_ptr<QApplication> app_;
     std::vector<std::unique_ptr<QWidget>> forms_;

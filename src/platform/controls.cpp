@@ -44,14 +44,15 @@ QSize TLabel::autoSize() const {
     shown.replace(QLatin1String("&&"), QLatin1String("\x01"));
     shown.remove(QLatin1Char('&'));
     shown.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    int width = 0;
+    // Measured a run of text at a time, as it is drawn; tabs jump to the next stop.
     const int tabStop = 8 * metrics.horizontalAdvance(QLatin1Char('x'));
-    for (const QChar c : shown) {
-        if (c == QLatin1Char('\t')) {
+    int width = 0;
+    const auto runs = QStringView(shown).split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (i > 0) {
             width = (width / tabStop + 1) * tabStop;
-        } else {
-            width += metrics.horizontalAdvance(c);
         }
+        width += metrics.horizontalAdvance(runs[i].toString());
     }
     return {width + 1, metrics.height() + 1};
 }

@@ -102,6 +102,8 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
     }
     text_->setMinimumWidth(width);
     text_->setFixedHeight(height);
+    // Settle the size now, before a native window exists to be told about it.
+    layout->activate();
     ok_->setFocus();
 }
 

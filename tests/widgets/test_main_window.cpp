@@ -1,0 +1,372 @@
+// The main window as a user meets it: layout, keys, focus, and the latch reached through
+// real key and mouse events.
+#include "platform/application.h"
+#include "report_answerer.h"
+#include "unit1.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+
+    QWidget* focused() const { return QApplication::focusWidget(); }
+
+    void typeInto(TEdit* edit, const QString& text) {
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    QStringList outputs() const {
+        return {form->Edit3->text(), form->Edit4->text(), form->Edit5->text(), form->Edit6->text()};
+    }
+
+private slots:
+    void init() {
+        Latch = {};
+        form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Edit1->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+    void cleanup() { form.reset(); }
+
+    void windowProperties() {
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(form->size(), QSize(320, 240));
+        QCOMPARE(form->Left(), 234);
+        QCOMPARE(form->Top(), 157);
+        QCOMPARE(form->pos(), QPoint(234, 157));
+        QCOMPARE(form->windowState(), Qt::WindowNoState);
+        QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("stored"); // label sizes are checked against the font instead
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("yellow");
+
+        const QString il = QStringLiteral("ИЛИ    ");
+        QTest::newRow("Label1") << "Label1"
+                                << "TLabel" << QRect(13, 19, 26, 14) << "Set   " << false;
+        QTest::newRow("Edit1") << "Edit1"
+                               << "TEdit" << QRect(11, 41, 23, 21) << "" << false;
+        QTest::newRow("Label2") << "Label2"
+                                << "TLabel" << QRect(13, 75, 26, 14) << "reset" << false;
+        QTest::newRow("Edit2") << "Edit2"
+                               << "TEdit" << QRect(14, 97, 21, 21) << "" << false;
+        QTest::newRow("Label3") << "Label3"
+                                << "TLabel" << QRect(56, 43, 34, 14) << il << true;
+        QTest::newRow("Label4") << "Label4"
+                                << "TLabel" << QRect(54, 95, 34, 14) << il << true;
+        QTest::newRow("Edit3") << "Edit3"
+                               << "TEdit" << QRect(104, 43, 38, 21) << "" << false;
+        QTest::newRow("Edit4") << "Edit4"
+                               << "TEdit" << QRect(104, 93, 38, 21) << "" << false;
+        QTest::newRow("Label5") << "Label5"
+                                << "TLabel" << QRect(173, 42, 29, 14) << QStringLiteral("НЕ     ")
+                                << true;
+        QTest::newRow("Label6") << "Label6"
+                                << "TLabel" << QRect(170, 96, 32, 14) << QStringLiteral("НЕ      ")
+                                << true;
+        QTest::newRow("Edit5") << "Edit5"
+                               << "TEdit" << QRect(231, 40, 42, 21) << "" << false;
+        QTest::newRow("Edit6") << "Edit6"
+                               << "TEdit" << QRect(234, 96, 40, 21) << "" << false;
+        QTest::newRow("Label7") << "Label7"
+                                << "TLabel" << QRect(241, 18, 30, 14) << "Q2     " << false;
+        QTest::newRow("Label8") << "Label8"
+                                << "TLabel" << QRect(237, 73, 24, 14) << "Q1   " << false;
+        QTest::newRow("Button1") << "Button1"
+                                 << "TButton" << QRect(87, 156, 148, 45) << "Set / Reset" << false;
+    }
+
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, className);
+        QFETCH(QRect, stored);
+        QFETCH(QString, caption);
+        QFETCH(bool, yellow);
+
+        auto* w = form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY(w);
+        QCOMPARE(QString(w->metaObject()->className()), className);
+        QCOMPARE(w->pos(), stored.topLeft());
+        if (auto* label = qobject_cast<TLabel*>(w)) {
+            QCOMPARE(label->Caption(), caption);
+            QCOMPARE(label->size(), label->autoSize());
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(label->Color() == QColor(255, 255, 0) && !label->Transparent(), yellow);
+            // What the user sees: the yellow fills the whole label, or the window shows through.
+            const QImage image = label->grab().toImage();
+            const QColor corner = image.pixelColor(image.width() - 1, image.height() - 1);
+            QCOMPARE(corner == QColor(255, 255, 0), yellow);
+        } else if (auto* edit = qobject_cast<TEdit*>(w)) {
+            QCOMPARE(edit->width(), stored.width());
+            QCOMPARE(edit->height(), edit->sizeHint().height());
+            QVERIFY(edit->text().isEmpty());
+            QVERIFY(!edit->isReadOnly());
+            QVERIFY(!edit->accessibleName().isEmpty());
+        } else {
+            auto* button = qobject_cast<TButton*>(w);
+            QVERIFY(button);
+            QCOMPARE(button->size(), stored.size());
+            QCOMPARE(button->text(), caption);
+            QVERIFY(!button->isDefault());
+        }
+    }
+
+    void stackingFollowsStoredOrder() {
+        const QStringList expected{"Label1", "Edit1", "Label2", "Edit2",  "Label3",
+                                   "Label4", "Edit3", "Edit4",  "Label5", "Label6",
+                                   "Edit5",  "Edit6", "Label7", "Label8", "Button1"};
+        QStringList actual;
+        for (QObject* child : form->children()) {
+            if (child->isWidgetType()) {
+                actual << child->objectName();
+            }
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    void labelsSizeToTheirCaptionInTheRuntimeFont() {
+        const QFontMetrics fm(form->Label5->font());
+        // Trailing blanks count: one more blank makes Label6 wider by the width of a blank
+        // (within the rounding of a fractional advance).
+        const qreal blank = QFontMetricsF(form->Label5->font()).horizontalAdvance(QLatin1Char(' '));
+        QVERIFY(qAbs(form->Label6->width() - form->Label5->width() - blank) < 1.0);
+        QCOMPARE(form->Label3->width(), fm.horizontalAdvance(QStringLiteral("ИЛИ    ")) + 1);
+        QVERIFY(form->Label3->width() > fm.horizontalAdvance(QStringLiteral("ИЛИ")) + 1);
+        QCOMPARE(form->Label3->height(), fm.height() + 1);
+
+        QFont big = form->Label3->font();
+        big.setPointSize(big.pointSize() * 2);
+        const int before = form->Label3->width();
+        form->Label3->setFont(big);
+        QVERIFY(form->Label3->width() > before);
+        QCOMPARE(form->Label3->size(),
+                 QSize(QFontMetrics(big).horizontalAdvance(QStringLiteral("ИЛИ    ")) + 1,
+                       QFontMetrics(big).height() + 1));
+        QCOMPARE(form->Label3->pos(), QPoint(56, 43));
+    }
+
+    void labelAutoSizeRules() {
+        TLabel label;
+        label.move(5, 6);
+        label.setCaption(QString());
+        QCOMPARE(label.size(), QSize(1, 1));
+        const QFontMetrics fm(label.font());
+        label.setCaption(QStringLiteral("&Go"));
+        QCOMPARE(label.width(), fm.horizontalAdvance(QStringLiteral("Go")) + 1);
+        label.setCaption(QStringLiteral("a&&b"));
+        QCOMPARE(label.width(), fm.horizontalAdvance(QStringLiteral("a&b")) + 1);
+        QCOMPARE(label.pos(), QPoint(5, 6));
+    }
+
+    void tabOrderCyclesThroughBoxesAndButton() {
+        const QList<QWidget*> order{form->Edit1, form->Edit2, form->Edit3,   form->Edit4,
+                                    form->Edit5, form->Edit6, form->Button1, form->Edit1};
+        QCOMPARE(focused(), form->Edit1);
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            QCOMPARE(focused(), order[i]);
+        }
+        for (int i = order.size() - 2; i >= 0; --i) {
+            QTest::keyClick(focused(), Qt::Key_Backtab);
+            QCOMPARE(focused(), order[i]);
+        }
+    }
+
+    void arrowKeysOnTheButtonMoveTheFocus() {
+        const std::pair<Qt::Key, QWidget*> cases[] = {{Qt::Key_Right, form->Edit1},
+                                                      {Qt::Key_Down, form->Edit1},
+                                                      {Qt::Key_Left, form->Edit6},
+                                                      {Qt::Key_Up, form->Edit6}};
+        for (const auto& [key, target] : cases) {
+            form->Button1->setFocus();
+            QTest::keyClick(form->Button1, key);
+            QCOMPARE(focused(), target);
+        }
+        // In a box the arrows move the text cursor, not the focus.
+        typeInto(form->Edit1, QStringLiteral("10"));
+        QTest::keyClick(form->Edit1, Qt::Key_Left);
+        QCOMPARE(focused(), form->Edit1);
+        QCOMPARE(form->Edit1->cursorPosition(), 1);
+    }
+
+    void keysThatPressTheButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("onButton");
+        QTest::addColumn<bool>("presses");
+        QTest::newRow("Enter on button") << int(Qt::Key_Return) << true << true;
+        QTest::newRow("keypad Enter on button") << int(Qt::Key_Enter) << true << true;
+        QTest::newRow("space on button") << int(Qt::Key_Space) << true << true;
+        QTest::newRow("Escape on button") << int(Qt::Key_Escape) << true << false;
+        QTest::newRow("Enter in a box") << int(Qt::Key_Return) << false << false;
+        QTest::newRow("Escape in a box") << int(Qt::Key_Escape) << false << false;
+    }
+
+    void keysThatPressTheButton() {
+        QFETCH(int, key);
+        QFETCH(bool, onButton);
+        QFETCH(bool, presses);
+        typeInto(form->Edit1, QStringLiteral("0"));
+        typeInto(form->Edit2, QStringLiteral("0"));
+        QWidget* target = onButton ? static_cast<QWidget*>(form->Button1) : form->Edit2;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(outputs(), presses ? QStringList({"False", "True", "True", "False"})
+                                    : QStringList({"", "", "", ""}));
+        QVERIFY(form->isVisible());
+    }
+
+    // The step's whole table, typed and clicked: q is reached by a first press.
+    void stepTableThroughRealInput_data() {
+        QTest::addColumn<QString>("setQ"); // the set input of a first press that leaves q
+        QTest::addColumn<QString>("s");
+        QTest::addColumn<QString>("r");
+        QTest::addColumn<QStringList>("expected"); // Edit3, Edit4, Edit5, Edit6
+        const QString qFalse = "0", qTrue = "1";
+        QTest::newRow("q0 S0 R0") << qFalse << "0"
+                                  << "0" << QStringList{"False", "True", "True", "False"};
+        QTest::newRow("q0 S0 R1") << qFalse << "false"
+                                  << "1" << QStringList{"False", "True", "True", "False"};
+        QTest::newRow("q0 S1 R0") << qFalse << "TRUE"
+                                  << "0" << QStringList{"True", "False", "False", "True"};
+        QTest::newRow("q0 S1 R1") << qFalse << "1"
+                                  << "1" << QStringList{"True", "True", "False", "False"};
+        QTest::newRow("q1 S0 R0") << qTrue << "0"
+                                  << "0" << QStringList{"True", "False", "False", "True"};
+        QTest::newRow("q1 S0 R1") << qTrue << "0"
+                                  << "-1" << QStringList{"True", "True", "False", "False"};
+        QTest::newRow("q1 S1 R0") << qTrue << "1"
+                                  << "0.0" << QStringList{"True", "False", "False", "True"};
+        QTest::newRow("q1 S1 R1") << qTrue << "1"
+                                  << "1" << QStringList{"True", "True", "False", "False"};
+    }
+
+    void stepTableThroughRealInput() {
+        QFETCH(QString, setQ);
+        QFETCH(QString, s);
+        QFETCH(QString, r);
+        QFETCH(QStringList, expected);
+        typeInto(form->Edit1, setQ);
+        typeInto(form->Edit2, QStringLiteral("0"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(form->Edit6->text(),
+                 setQ == "1" ? QStringLiteral("True") : QStringLiteral("False"));
+
+        typeInto(form->Edit1, s);
+        typeInto(form->Edit2, r);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(outputs(), expected);
+        QCOMPARE(bool(Latch.NOT2OUT), expected[3] == "True");
+    }
+
+    void typingIntoOutputBoxesChangesNothing() {
+        typeInto(form->Edit1, QStringLiteral("1"));
+        typeInto(form->Edit2, QStringLiteral("0"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton); // Q1 set
+        for (TEdit* box : {form->Edit3, form->Edit4, form->Edit5, form->Edit6}) {
+            typeInto(box, QStringLiteral("False"));
+        }
+        typeInto(form->Edit1, QStringLiteral("0"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton); // hold: still Q1
+        QCOMPARE(outputs(), QStringList({"True", "False", "False", "True"}));
+    }
+
+    void tabbingIntoABoxSelectsAllItsText() {
+        form->Edit2->setText(QStringLiteral("true"));
+        form->Edit1->setFocus();
+        QTest::keyClick(form->Edit1, Qt::Key_Tab);
+        QCOMPARE(form->Edit2->selectedText(), QStringLiteral("true"));
+        QTest::keyClicks(form->Edit2, QStringLiteral("0"));
+        QCOMPARE(form->Edit2->text(), QStringLiteral("0"));
+    }
+
+    void firstClickSelectsAllTheNextPlacesTheCursor() {
+        form->Edit2->setText(QStringLiteral("12345"));
+        const QPoint inside(form->Edit2->width() / 2, form->Edit2->height() / 2);
+        QTest::mouseClick(form->Edit2, Qt::LeftButton, {}, inside);
+        QCOMPARE(focused(), form->Edit2);
+        QCOMPARE(form->Edit2->selectedText(), QStringLiteral("12345"));
+        QTest::mouseClick(form->Edit2, Qt::LeftButton, {}, inside);
+        QVERIFY(!form->Edit2->hasSelectedText());
+    }
+
+    void boxesTakeLongTextsWhole() {
+        const QString text(100000, QLatin1Char('7'));
+        form->Edit1->setText(text);
+        QCOMPARE(form->Edit1->text().size(), text.size());
+    }
+
+    void resizingMovesNothing() {
+        QList<QRect> before;
+        for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            before << w->geometry();
+        }
+        form->resize(900, 700);
+        form->showMaximized();
+        QTest::qWait(20);
+        QList<QRect> after;
+        for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            after << w->geometry();
+        }
+        QCOMPARE(after, before);
+    }
+
+    void refusedTextIsReportedAndChangesNoBox() {
+        typeInto(form->Edit1, QStringLiteral("1"));
+        typeInto(form->Edit2, QStringLiteral("0"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        const QStringList shown = outputs();
+        const latch::LatchState state = Latch;
+
+        typeInto(form->Edit1, QStringLiteral("0"));
+        typeInto(form->Edit2, QStringLiteral("yes"));
+        ReportAnswerer answerer(ReportAnswerer::clickOk());
+        form->Button1->setFocus();
+        QTest::keyClick(form->Button1, Qt::Key_Space);
+        QCOMPARE(answerer.count, 1);
+        QCOMPARE(answerer.bodies.value(0).section('\n', 0, 0),
+                 QStringLiteral("\"yes\" is not a valid boolean."));
+        QCOMPARE(outputs(), shown);
+        QCOMPARE(Latch.S, std::uint8_t{0}); // read before Edit2 failed
+        QCOMPARE(Latch.R, state.R);
+        QCOMPARE(Latch.NOT2OUT, state.NOT2OUT);
+        // The offscreen platform does not reactivate the window after the report; what the
+        // window hands the focus back to on activation is its focus widget.
+        QCOMPARE(form->focusWidget(), form->Button1);
+
+        // The next valid press behaves as if the failed one had not happened.
+        typeInto(form->Edit2, QStringLiteral("0"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(outputs(), QStringList({"True", "False", "False", "True"}));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    Application.Initialize(argc, argv);
+    int failures = 0;
+    {
+        MainWindowTest test;
+        failures = QTest::qExec(&test, argc, argv);
+    }
+    Application.destroy();
+    return failures;
+}
+
+#include "test_main_window.moc"
