@@ -26,8 +26,6 @@ public:
     int count = 0;
     QStringList titles;
     QStringList bodies;
-    // Where the keyboard focus was while the report was open.
-    QWidget* focusInReport = nullptr;
 
 private:
     void poll() {
@@ -39,7 +37,6 @@ private:
         ++count;
         titles << dialog->windowTitle();
         bodies << dialog->bodyText();
-        focusInReport = QApplication::focusWidget();
         answer_(dialog);
         current_ = nullptr;
     }

@@ -1,0 +1,242 @@
+// The error report: its texts, which errors it shows, its answers, and how each ends.
+#include "latch/exceptions.h"
+#include "platform/application.h"
+#include "report_answerer.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+const QString tail = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\n"
+                                    "Press Cancel to kill the program.");
+}
+
+class ErrorReportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bodyFromTemplate_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("ends in a full stop") << "\"x\" is not a valid boolean."
+                                             << "\"x\" is not a valid boolean.";
+        QTest::newRow("gets one") << "Floating point overflow"
+                                  << "Floating point overflow.";
+        QTest::newRow("ellipsis kept") << "Wait..."
+                                       << "Wait...";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
+    }
+
+    void bodyFromTemplate() {
+        QFETCH(QString, message);
+        QFETCH(QString, firstLine);
+        const std::string body = errorReportBody(message.toStdString());
+        QCOMPARE(QString::fromStdString(body),
+                 firstLine + QStringLiteral("\r\rPress OK to ignore and risk data corruption.\r"
+                                            "Press Cancel to kill the program."));
+    }
+
+    void titleFromExecutableName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("folder and extension") << "/usr/bin/srlatch.exe"
+                                              << "srlatch";
+        QTest::newRow("no extension") << "/opt/x/srlatch"
+                                      << "srlatch";
+        QTest::newRow("two dots keep the first") << "/tmp/a.b.exe"
+                                                 << "a.b";
+        QTest::newRow("dotted folder") << "/tmp/v1.2/prog"
+                                       << "prog";
+        QTest::newRow("bare name") << "a.b"
+                                   << "a";
+        QTest::newRow("only an extension") << "/tmp/.hidden"
+                                           << "";
+    }
+
+    void titleFromExecutableName() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(QString::fromStdString(titleFromExecutablePath(path.toStdString())), title);
+    }
+
+    void reportShowsTitleBodyAndButtons() {
+        ReportAnswerer answerer([](TErrorDialog* d) {
+            QCOMPARE(d->okButton()->text(), QStringLiteral("&OK"));
+            QCOMPARE(d->cancelButton()->text(), QStringLiteral("Cancel"));
+            QVERIFY(d->okButton()->isDefault());
+            QVERIFY(d->isModal());
+            QCOMPARE(d->focusWidget(), d->okButton());
+            d->okButton()->click();
+        });
+        Application.guarded([] { throw EConvertError("\"7x\" is not a valid boolean."); });
+        QCOMPARE(answerer.count, 1);
+        QCOMPARE(answerer.titles.value(0), QStringLiteral("test_error_report"));
+        QCOMPARE(answerer.bodies.value(0), QStringLiteral("\"7x\" is not a valid boolean.") + tail);
+    }
+
+    void whichErrorsAreReported_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("reports");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("EConvertError") << 0 << 1 << "\"\" is not a valid boolean.";
+        QTest::newRow("EOverflow") << 1 << 1 << "Floating point overflow.";
+        QTest::newRow("empty message") << 2 << 1 << "";
+        QTest::newRow("EAbort: silent") << 3 << 0 << "";
+        QTest::newRow("not an error object: silent") << 4 << 0 << "";
+        QTest::newRow("std::exception: its what()") << 5 << 1 << "std::bad_alloc.";
+    }
+
+    void whichErrorsAreReported() {
+        QFETCH(int, kind);
+        QFETCH(int, reports);
+        QFETCH(QString, firstLine);
+        ReportAnswerer answerer(ReportAnswerer::clickOk());
+        Application.guarded([kind] {
+            switch (kind) {
+            case 0:
+                throw EConvertError("\"\" is not a valid boolean.");
+            case 1:
+                throw EOverflow("Floating point overflow");
+            case 2:
+                throw Exception("");
+            case 3:
+                throw EAbort("aborted");
+            case 4:
+                throw 42;
+            default:
+                throw std::bad_alloc();
+            }
+        });
+        QCOMPARE(answerer.count, reports);
+        if (reports) {
+            QCOMPARE(answerer.bodies.value(0), firstLine + tail);
+        }
+        QVERIFY(!Application.terminated());
+    }
+
+    void okReturnsAndTheSameErrorIsReportedAgain() {
+        ReportAnswerer answerer(ReportAnswerer::clickOk());
+        for (int i = 0; i < 3; ++i) {
+            Application.guarded([] { throw EConvertError("\"a\" is not a valid boolean."); });
+        }
+        QCOMPARE(answerer.count, 3);
+        QVERIFY(!Application.terminated());
+    }
+
+    // Enter chooses OK; Escape and closing the dialog count as Cancel.
+    void dialogAnswers_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Enter") << 0 << true;
+        QTest::newRow("OK") << 1 << true;
+        QTest::newRow("Cancel") << 2 << false;
+        QTest::newRow("Escape") << 3 << false;
+        QTest::newRow("closed") << 4 << false;
+    }
+
+    void dialogAnswers() {
+        QFETCH(int, how);
+        QFETCH(bool, ok);
+        ReportAnswerer answerer([how](TErrorDialog* d) {
+            switch (how) {
+            case 0:
+                QTest::keyClick(d->okButton(), Qt::Key_Return);
+                break;
+            case 1:
+                QTest::mouseClick(d->okButton(), Qt::LeftButton);
+                break;
+            case 2:
+                QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+                break;
+            case 3:
+                QTest::keyClick(d->okButton(), Qt::Key_Escape);
+                break;
+            default:
+                d->close();
+                break;
+            }
+        });
+        QCOMPARE(TErrorDialog::ask(nullptr, "t", "body"), ok);
+        QCOMPARE(answerer.count, 1);
+    }
+
+    void longMessageFitsTheScreenAndIsKeptWhole() {
+        const std::string text(100000, '9');
+        const std::string message = "\"" + text + "\" is not a valid boolean.";
+        ReportAnswerer answerer([](TErrorDialog* d) {
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            QVERIFY(d->width() <= screen.width() && d->height() <= screen.height());
+            const QRect ok(d->okButton()->mapTo(d, QPoint(0, 0)), d->okButton()->size());
+            QVERIFY(d->rect().contains(ok));
+            d->okButton()->click();
+        });
+        Application.guarded([&] { throw EConvertError(message); });
+        QCOMPARE(answerer.count, 1);
+        QCOMPARE(answerer.bodies.value(0), QString::fromStdString(message) + tail);
+    }
+
+    // Each way a whole program run can end through the report, with its exit code.
+    void programEnds_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QStringList>("notSaid");
+        QTest::newRow("OK goes on")
+            << "ok" << 0 << QStringList{"boxes-unchanged", "resumed", "reports=1"}
+            << QStringList{"terminating"};
+        QTest::newRow("Cancel ends")
+            << "cancel" << 0 << QStringList{"boxes-unchanged", "terminating", "reports=1"}
+            << QStringList{"resumed"};
+        QTest::newRow("Escape ends")
+            << "escape" << 0 << QStringList{"terminating"} << QStringList{"resumed"};
+        QTest::newRow("close ends")
+            << "close" << 0 << QStringList{"terminating"} << QStringList{"resumed"};
+        QTest::newRow("error during a report ends at once")
+            << "nested" << 0 << QStringList{} << QStringList{"survived-nested", "reports="};
+        QTest::newRow("start-up failure, OK")
+            << "startup" << 217 << QStringList{"form-empty", "reports=1"} << QStringList{};
+        QTest::newRow("start-up failure, Cancel")
+            << "startup-cancel" << 0 << QStringList{"form-empty", "reports=1"} << QStringList{};
+    }
+
+    void programEnds() {
+        QFETCH(QString, scenario);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, said);
+        QFETCH(QStringList, notSaid);
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_FATAL_WARNINGS")); // offscreen cannot raise a window
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(REPORT_PROBE), {scenario});
+        QVERIFY(probe.waitForFinished(20000));
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), exitCode);
+        for (const QString& word : said) {
+            QVERIFY2(out.contains(word), qPrintable(out));
+        }
+        for (const QString& word : notSaid) {
+            QVERIFY2(!out.contains(word), qPrintable(out));
+        }
+    }
+};
+
+int main(int argc, char* argv[]) {
+    Application.Initialize(argc, argv);
+    int failures = 0;
+    {
+        ErrorReportTest test;
+        failures = QTest::qExec(&test, argc, argv);
+    }
+    Application.destroy();
+    return failures;
+}
+
+#include "test_error_report.moc"
