@@ -1,0 +1,679 @@
+"""A private desktop for end-to-end tests: Xvfb, a session bus, the accessibility bus,
+openbox, and the program under test as a child process.
+
+    with Desktop() as desk:
+        with desk.launch(exe) as app:
+            app.wait_window("Form1")
+            desk.click(app.control("Set / Reset"))
+
+Everything is started as a child in its own process group and stopped by that group's
+id in reverse order, also when a test fails. Waits poll with a timeout; none of them
+sleeps a fixed time and hopes.
+"""
+
+import contextlib
+import ctypes
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import warnings
+
+# pyatspi and gi on Debian 12 warn about their own use of deprecated calls.
+warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
+warnings.filterwarnings("ignore", category=ImportWarning)
+
+TIMEOUT = 10.0  # seconds; only reached when something is wrong
+POLL = 0.02
+
+# Exit code that CTest reports as "skipped" (SKIP_RETURN_CODE in CMakeLists.txt).
+SKIP_CODE = 77
+
+# Role names as AT-SPI reports them.
+ROLE_ALERT = "alert"
+ROLE_BUTTON = "push button"
+ROLE_LABEL = "label"
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_until(probe, what, timeout=TIMEOUT):
+    """Calls probe() until it returns something truthy and returns that. A probe that
+    raises counts as "not yet" (the program may be between two states); the last error
+    is shown if time runs out."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            value = probe()
+            if value:
+                return value
+            last = value
+        except Exception as e:  # noqa: BLE001 - reported below when time runs out
+            last = e
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out after {timeout:.0f} s waiting for {what} (last: {last!r})")
+        time.sleep(POLL)
+
+
+def _read_fd_line(fd, what, timeout=TIMEOUT):
+    """Reads what a child writes on a pipe until a newline (Xvfb's display number,
+    dbus-daemon's address)."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise Timeout(f"timed out waiting for {what}")
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            raise RuntimeError(f"{what}: the process closed its pipe without an answer")
+        data += chunk
+    return data.decode().strip()
+
+
+# --- a few Xlib calls through ctypes, for the client messages no X tool here sends ---
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+    ]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class _XImage(ctypes.Structure):
+    # The leading fields of Xlib's XImage, as far as the colour masks.
+    _fields_ = [
+        ("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+        ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+        ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+        ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+        ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+        ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+    ]
+
+
+_Z_PIXMAP = 2
+_CLIENT_MESSAGE = 33
+_SUBSTRUCTURE_NOTIFY = 1 << 19
+_SUBSTRUCTURE_REDIRECT = 1 << 20
+
+
+class _Xlib:
+    def __init__(self):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(_XEvent)]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XGetPixel.restype = ctypes.c_ulong
+        x.XGetPixel.argtypes = [ctypes.POINTER(_XImage), ctypes.c_int, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        self.x = x
+
+    def pixel(self, display, px, py):
+        """(red, green, blue) of one screen pixel."""
+        x = self.x
+        dpy = x.XOpenDisplay(display.encode())
+        if not dpy:
+            raise RuntimeError(f"cannot open display {display}")
+        try:
+            image = x.XGetImage(dpy, x.XDefaultRootWindow(dpy), px, py, 1, 1, ~0 & 0xFFFFFFFF,
+                                _Z_PIXMAP)
+            if not image:
+                raise RuntimeError(f"cannot read the pixel at {px},{py}")
+            try:
+                value = x.XGetPixel(image, 0, 0)
+                masks = (image.contents.red_mask, image.contents.green_mask,
+                         image.contents.blue_mask)
+            finally:
+                x.XDestroyImage(image)
+        finally:
+            x.XCloseDisplay(dpy)
+        return tuple((value & m) >> ((m & -m).bit_length() - 1) for m in masks)
+
+    def send_client_message(self, display, window, message_type, data, to_root):
+        """Sends a 32-bit client message about `window`: to the root window (a request
+        to the window manager) or to the window itself (a WM_PROTOCOLS message)."""
+        x = self.x
+        dpy = x.XOpenDisplay(display.encode())
+        if not dpy:
+            raise RuntimeError(f"cannot open display {display}")
+        try:
+            ev = _XEvent()
+            ev.xclient.type = _CLIENT_MESSAGE
+            ev.xclient.send_event = 1
+            ev.xclient.window = window
+            ev.xclient.message_type = x.XInternAtom(dpy, message_type.encode(), 0)
+            ev.xclient.format = 32
+            for i, value in enumerate(data):
+                if isinstance(value, str):
+                    value = x.XInternAtom(dpy, value.encode(), 0)
+                ev.xclient.data[i] = value
+            if to_root:
+                target = x.XDefaultRootWindow(dpy)
+                mask = _SUBSTRUCTURE_NOTIFY | _SUBSTRUCTURE_REDIRECT
+            else:
+                target, mask = window, 0
+            if not x.XSendEvent(dpy, target, 0, mask, ctypes.byref(ev)):
+                raise RuntimeError("XSendEvent failed")
+            x.XSync(dpy, 0)
+        finally:
+            x.XCloseDisplay(dpy)
+
+
+def _stop(proc, grace=3.0):
+    """Stops a child and everything it started in its process group."""
+    if proc.poll() is None:
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(proc.pid, 15)
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(proc.pid, 9)
+            proc.wait()
+
+
+class Desktop:
+    """Xvfb + session bus + AT-SPI bus and registry + openbox, private to one test process."""
+
+    def __init__(self):
+        self._stack = contextlib.ExitStack()
+        self.env = None
+        self.display = None
+        self._xlib = None
+
+    # -- start and stop --
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self._stack.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._stack.close()
+        return False
+
+    def _spawn(self, argv, env, pass_fds=(), log=None):
+        out = open(os.path.join(self.tmp, log or os.path.basename(argv[0]) + ".log"), "wb")
+        self._stack.callback(out.close)
+        proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT, pass_fds=pass_fds, start_new_session=True)
+        self._stack.callback(_stop, proc)
+        return proc
+
+    def _start(self):
+        self.tmp = tempfile.mkdtemp(prefix="srlatch-e2e-")
+        self._stack.callback(shutil.rmtree, self.tmp, True)
+        runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        config = os.path.join(self.tmp, "config")
+        os.mkdir(config)
+
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("DBUS_", "AT_SPI", "QT_", "XDG_", "WAYLAND", "GTK_"))}
+        env.pop("DISPLAY", None)
+        env.update(XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config, GSETTINGS_BACKEND="memory",
+                   NO_AT_BRIDGE="1", LC_ALL="C.UTF-8")
+
+        # Xvfb picks a free display itself, so parallel test runs never collide.
+        r, w = os.pipe()
+        try:
+            xvfb = self._spawn(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
+                                "-nolisten", "tcp", "-noreset"], env, pass_fds=(w,))
+            os.close(w)
+            w = None
+            number = _read_fd_line(r, "Xvfb's display number")
+        finally:
+            os.close(r)
+            if w is not None:
+                os.close(w)
+        if xvfb.poll() is not None:
+            raise RuntimeError("Xvfb ended at start")
+        self.display = ":" + number
+        env["DISPLAY"] = self.display
+
+        # The window manager needs nothing from the buses: let it come up meanwhile.
+        self._spawn(["openbox", "--sm-disable"], env)
+
+        r, w = os.pipe()
+        try:
+            self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                         f"--print-address={w}"], env, pass_fds=(w,))
+            os.close(w)
+            w = None
+            env["DBUS_SESSION_BUS_ADDRESS"] = _read_fd_line(r, "the session bus address")
+        finally:
+            os.close(r)
+            if w is not None:
+                os.close(w)
+
+        from gi.repository import Gio, GLib  # Debian's python3-gi
+        self._Gio, self._GLib = Gio, GLib
+
+        session = self._bus(env["DBUS_SESSION_BUS_ADDRESS"])
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env)
+        wait_until(lambda: self._has_owner(session, "org.a11y.Bus"), "the accessibility bus")
+        a11y_address = self._call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                  "GetAddress", None, "(s)")[0]
+        env["AT_SPI_BUS_ADDRESS"] = a11y_address
+        # Accessibility on for every program that asks the bus.
+        self._call(session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                   "Set", GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled",
+                                                 GLib.Variant("b", True))), None)
+        a11y = self._bus(a11y_address)
+        self._spawn(["/usr/libexec/at-spi2-registryd"], env)
+        wait_until(lambda: self._has_owner(a11y, "org.a11y.atspi.Registry"),
+                   "the accessibility registry")
+        session.close_sync(None)
+        a11y.close_sync(None)
+
+        wait_until(lambda: "window id" in self._xprop(["-root", "_NET_SUPPORTING_WM_CHECK"], env),
+                   "openbox")
+
+        # This process talks to the same buses through pyatspi; libatspi reads these once.
+        for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+            os.environ[k] = env[k]
+        # A Qt program given the accessibility bus's address this way joins that bus but
+        # never shows up in the registry; it finds the bus through the session bus instead.
+        env.pop("AT_SPI_BUS_ADDRESS")
+        env.pop("NO_AT_BRIDGE")
+        self.env = env
+        import pyatspi  # noqa: F401 - only after the buses are known
+        self._xlib = _Xlib()
+
+    def _bus(self, address):
+        Gio = self._Gio
+        flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+    def _call(self, bus, dest, path, iface, method, args, reply):
+        GLib = self._GLib
+        result = bus.call_sync(dest, path, iface, method, args,
+                               GLib.VariantType(reply) if reply else None,
+                               self._Gio.DBusCallFlags.NONE, 5000, None)
+        return result.unpack() if result is not None else None
+
+    def _has_owner(self, bus, name):
+        return self._call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                          "org.freedesktop.DBus", "NameHasOwner", self._GLib.Variant("(s)", (name,)),
+                          "(b)")[0]
+
+    # -- the program under test --
+
+    def launch(self, exe, args=(), env=None):
+        """Starts `exe` as a child on this desktop; use the result as a context manager so
+        that the program is stopped even when the test fails."""
+        full = dict(self.env)
+        full.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        full.update(env or {})
+        log = os.path.join(self.tmp, f"program-{time.monotonic_ns()}.log")
+        out = open(log, "wb")
+        try:
+            proc = subprocess.Popen([exe, *args], env=full, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=subprocess.STDOUT, start_new_session=True)
+        finally:
+            out.close()
+        return App(self, proc, log)
+
+    # -- X tools --
+
+    def run(self, argv, timeout=TIMEOUT):
+        done = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=timeout)
+        if done.returncode != 0:
+            raise RuntimeError(f"{argv[0]} failed ({done.returncode}): "
+                               f"{done.stderr.decode(errors='replace').strip()}")
+        return done.stdout.decode()
+
+    def _xprop(self, args, env=None):
+        done = subprocess.run(["xprop", *args], env=env or self.env, capture_output=True,
+                              timeout=TIMEOUT)
+        return done.stdout.decode(errors="replace")
+
+    def prop(self, window, name, fmt=None):
+        """The values of a window property as a list of strings (numbers or quoted
+        texts unquoted), or None when the window lacks it."""
+        args = ["-id", str(window), "-notype", "-len", "100000000"]
+        args += [fmt, name] if fmt else [name]
+        out = self._xprop(args)
+        m = re.match(rf"{re.escape(name)}\s*(=|:)\s*(.*)", out, re.S)
+        if not m or m.group(1) == ":":
+            return None
+        return [v[1:-1] if v.startswith('"') else v
+                for v in re.findall(r'"(?:[^"\\]|\\.)*"|[^,\s]+', m.group(2))]
+
+    def client_windows(self):
+        """The windows the window manager manages (the task list)."""
+        out = self._xprop(["-root", "-notype", "_NET_CLIENT_LIST"])
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window's client area on the screen."""
+        out = self.run(["xwininfo", "-id", str(window)])
+        field = {k.strip(): v.strip() for k, v in re.findall(r"^\s*([^:\n]+):\s*(.*)$", out, re.M)}
+        return (int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"]),
+                int(field["Width"]), int(field["Height"]))
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) that the window manager's frame adds."""
+        values = self.prop(window, "_NET_FRAME_EXTENTS")
+        return tuple(int(v) for v in values) if values else None
+
+    def icons(self, window):
+        """[(width, height, pixels)] of _NET_WM_ICON, pixels as ARGB integers."""
+        values = self.prop(window, "_NET_WM_ICON", "32c")
+        if not values:
+            return []
+        numbers = [int(v, 0) for v in values]
+        images, i = [], 0
+        while i + 2 <= len(numbers):
+            w, h = numbers[i], numbers[i + 1]
+            images.append((w, h, numbers[i + 2:i + 2 + w * h]))
+            i += 2 + w * h
+        return images
+
+    def pixel(self, x, y):
+        """(red, green, blue) on the screen at x, y."""
+        return self._xlib.pixel(self.display, x, y)
+
+    def close_window(self, window):
+        """Asks the window manager to close a window, as a task bar or pager does."""
+        self._xlib.send_client_message(self.display, window, "_NET_CLOSE_WINDOW", [0, 2],
+                                       to_root=True)
+
+    def delete_window(self, window):
+        """Sends the window itself WM_DELETE_WINDOW, as a window manager's close box does."""
+        self._xlib.send_client_message(self.display, window, "WM_PROTOCOLS",
+                                       ["WM_DELETE_WINDOW", 0], to_root=False)
+
+    # -- input --
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", *keys])
+
+    def type(self, text):
+        # Characters outside the keymap need a remapped key each; at xdotool's default
+        # speed the program sees some of them before the remap.
+        delay = "12" if text.isascii() else "60"
+        self.run(["xdotool", "type", "--delay", delay, "--", text])
+
+    def move_pointer(self, x, y):
+        # Not `mousemove --sync`: it can hang when the pointer is already there.
+        self.run(["xdotool", "mousemove", str(x), str(y)])
+
+        def there():
+            out = self.run(["xdotool", "getmouselocation"])
+            m = re.match(r"x:(-?\d+) y:(-?\d+)", out)
+            return m and (int(m.group(1)), int(m.group(2))) == (x, y)
+
+        wait_until(there, f"the pointer at {x},{y}")
+
+    def click_at(self, x, y, button=1):
+        self.move_pointer(x, y)
+        self.run(["xdotool", "click", str(button)])
+
+    def click(self, accessible):
+        """Clicks the middle of a widget with the real mouse."""
+        x, y, w, h = extents(accessible)
+        self.click_at(x + w // 2, y + h // 2)
+
+    def replace_text(self, accessible, value):
+        """Clicks into a box, selects all of it and types `value` over it."""
+        self.click(accessible)
+        self.key("ctrl+a")
+        self.type(value) if value else self.key("BackSpace")
+
+    def enter_text(self, box, value):
+        """replace_text, then waits until the box shows `value`. A character outside the
+        keymap is now and then lost in spite of the slow typing: such a text is typed
+        again rather than failing a test about something else."""
+        attempts = 1 if value.isascii() else 3
+        for attempt in range(1, attempts + 1):
+            self.replace_text(box, value)
+            try:
+                return wait_until(lambda: text(box) == value, f"{value!r} in {box.name!r}",
+                                  TIMEOUT if attempt == attempts else 2.0)
+            except Timeout:
+                if attempt == attempts:
+                    raise
+
+
+class App:
+    """The program under test, one run of it."""
+
+    def __init__(self, desktop, proc, log):
+        self.desktop = desktop
+        self.proc = proc
+        self.pid = proc.pid
+        self._log = log
+        self._root = None
+        self.window = None  # its main X window, once waited for
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def stop(self):
+        _stop(self.proc, grace=2.0)
+
+    def output(self):
+        with open(self._log, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def wait_exit(self, timeout=TIMEOUT):
+        """The exit code, once the program has ended on its own."""
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Timeout(f"the program still runs after {timeout:.0f} s") from None
+
+    def running(self):
+        return self.proc.poll() is None
+
+    # -- X --
+
+    def windows(self, name=None):
+        """The managed windows of this process, optionally only those with this title."""
+        found = []
+        for w in self.desktop.client_windows():
+            pid = self.desktop.prop(w, "_NET_WM_PID")
+            if pid and int(pid[0]) == self.pid:
+                if name is None or (self.desktop.prop(w, "_NET_WM_NAME") or [None])[0] == name:
+                    found.append(w)
+        return found
+
+    def wait_window(self, name, timeout=TIMEOUT):
+        def one():
+            self._check_alive()
+            ws = self.windows(name)
+            return ws[0] if ws else None
+
+        return wait_until(one, f"a window titled {name!r}", timeout)
+
+    def _check_alive(self):
+        code = self.proc.poll()
+        if code is not None:
+            raise AssertionError(f"the program ended with code {code}: {self.output()}")
+
+    # -- AT-SPI --
+
+    def accessible(self, timeout=TIMEOUT):
+        """The program's application object in the accessibility tree."""
+        import pyatspi
+
+        def find():
+            self._check_alive()
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                a = desktop.getChildAtIndex(i)
+                if a is not None and a.get_process_id() == self.pid:
+                    return a
+            return None
+
+        if self._root is None:
+            self._root = wait_until(find, "the program in the accessibility tree", timeout)
+        return self._root
+
+    def toplevels(self):
+        root = self.accessible()
+        return [root.getChildAtIndex(i) for i in range(root.childCount)]
+
+    def toplevel(self, role=None, name=None, timeout=TIMEOUT):
+        def find():
+            self._check_alive()
+            for t in self.toplevels():
+                if t is not None and (role is None or t.getRoleName() == role) \
+                        and (name is None or t.name == name):
+                    return t
+            return None
+
+        return wait_until(find, f"a top-level {role!r} named {name!r}", timeout)
+
+    def alerts(self):
+        return [t for t in self.toplevels() if t is not None and t.getRoleName() == ROLE_ALERT]
+
+    def control(self, name, role=None, within=None, timeout=TIMEOUT):
+        """A widget by its accessible name (and role), in any top-level or in `within`."""
+        def find():
+            self._check_alive()
+            roots = [within] if within is not None else self.toplevels()
+            hits = [a for r in roots for a in descendants(r)
+                    if a.name == name and (role is None or a.getRoleName() == role)]
+            return hits[0] if hits else None
+
+        return wait_until(find, f"a control named {name!r}", timeout)
+
+    def focused(self):
+        """The accessible object with the keyboard focus, or None."""
+        import pyatspi
+        # A container whose focus proxy has the focus reports it too (a dialog's button
+        # box): the deepest one, last in depth-first order, is the widget itself.
+        found = None
+        for t in self.toplevels():
+            for a in descendants(t):
+                if a.getState().contains(pyatspi.STATE_FOCUSED):
+                    found = a
+        return found
+
+    def focused_name(self):
+        a = self.focused()
+        return a.name if a is not None else None
+
+    def wait_focus(self, name, timeout=TIMEOUT):
+        wait_until(lambda: self.focused_name() == name, f"the focus on {name!r}", timeout)
+
+
+def descendants(root):
+    """root and everything beneath it, depth first."""
+    out, todo = [], [root]
+    while todo:
+        a = todo.pop()
+        if a is None:
+            continue
+        out.append(a)
+        todo.extend(a.getChildAtIndex(i) for i in reversed(range(a.childCount)))
+    return out
+
+
+def text(accessible):
+    t = accessible.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def set_text(accessible, value):
+    """Sets a box's text through the accessibility interface (no keys)."""
+    if not accessible.queryEditableText().setTextContents(value):
+        raise RuntimeError(f"could not set the text of {accessible.name!r}")
+
+
+def extents(accessible):
+    """(x, y, width, height) of a widget on the screen."""
+    import pyatspi
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+EXECUTABLE = None  # the program under test, from the command line
+
+
+class DesktopTest(unittest.TestCase):
+    """Tests that share one private desktop per class and start the program per test."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = cls.enterClassContext(Desktop())
+
+    def start(self, exe=None, args=(), wait_for="Form1"):
+        """Starts the program (or another executable) for this test; it is stopped when the
+        test ends. Waits for its window titled `wait_for` unless that is None."""
+        app = self.enterContext(self.desk.launch(exe or EXECUTABLE, args))
+        if wait_for is not None:
+            app.window = app.wait_window(wait_for)
+        return app
+
+    def copy_of_program(self, name):
+        """A copy of the program under another file name, in a folder of its own."""
+        folder = tempfile.mkdtemp(dir=self.desk.tmp)
+        path = os.path.join(folder, name)
+        shutil.copy2(EXECUTABLE, path)
+        return path
+
+    def assertExits(self, app, code, timeout=TIMEOUT):
+        self.assertEqual(app.wait_exit(timeout), code, f"program output:\n{app.output()}")
+
+
+def executable_from_argv():
+    """Takes the executable's path from the command line (`test_x.py <exe> [unittest
+    options]`), leaving the rest for unittest. Exits with the skip code when this machine
+    has no Xvfb."""
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+        sys.exit(f"usage: {sys.argv[0]} <path-to-executable> [unittest options]")
+    exe = os.path.abspath(sys.argv.pop(1))
+    if not os.access(exe, os.X_OK):
+        sys.exit(f"{exe}: not an executable")
+    if shutil.which("Xvfb") is None:
+        print("Xvfb is not installed: skipping the end-to-end tests")
+        sys.exit(SKIP_CODE)
+    return exe
+
+
+def main():
+    global EXECUTABLE
+    EXECUTABLE = executable_from_argv()
+    # warnings=False keeps the filters above (unittest would reset them).
+    unittest.main(verbosity=2, warnings=False)
