@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include "platform/application.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -62,19 +64,25 @@ void TLabel::fitCaption() {
 }
 
 bool TLabel::event(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) {
-        fitCaption();
-    }
-    return QLabel::event(event);
+    bool handled = false;
+    Application.guarded([&] {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) {
+            fitCaption();
+        }
+        handled = QLabel::event(event);
+    });
+    return handled;
 }
 
 void TLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (opaque()) {
-        painter.fillRect(rect(), color_);
-    }
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | captionFlags, caption_);
+    Application.guarded([&] {
+        QPainter painter(this);
+        if (opaque()) {
+            painter.fillRect(rect(), color_);
+        }
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | captionFlags, caption_);
+    });
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
@@ -90,36 +98,44 @@ void TEdit::setUtf8Text(std::string_view text) {
 }
 
 bool TEdit::event(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) {
-        resize(width(), sizeHint().height());
-    }
-    return QLineEdit::event(event);
+    bool handled = false;
+    Application.guarded([&] {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) {
+            resize(width(), sizeHint().height());
+        }
+        handled = QLineEdit::event(event);
+    });
+    return handled;
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        selectAll();
-        break;
-    case Qt::MouseFocusReason:
-        selectOnRelease_ = true;
-        break;
-    default:
-        break;
-    }
+    Application.guarded([&] {
+        QLineEdit::focusInEvent(event);
+        switch (event->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            selectAll();
+            break;
+        case Qt::MouseFocusReason:
+            selectOnRelease_ = true;
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event) {
-    QLineEdit::mouseReleaseEvent(event);
-    if (selectOnRelease_ && event->button() == Qt::LeftButton) {
-        selectOnRelease_ = false;
-        if (!hasSelectedText()) {
-            selectAll();
+    Application.guarded([&] {
+        QLineEdit::mouseReleaseEvent(event);
+        if (selectOnRelease_ && event->button() == Qt::LeftButton) {
+            selectOnRelease_ = false;
+            if (!hasSelectedText()) {
+                selectAll();
+            }
         }
-    }
+    });
 }
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
@@ -128,6 +144,10 @@ TButton::TButton(QWidget* parent) : QPushButton(parent) {
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
+    Application.guarded([&] { handleKey(event); });
+}
+
+void TButton::handleKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -75,4 +75,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void handleKey(QKeyEvent* event);
 };
