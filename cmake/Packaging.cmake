@@ -24,8 +24,9 @@ if(WIN32)
     target_sources(srlatch PRIVATE ${SRLATCH_RESOURCES}/srlatch.rc)
     set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc APPEND PROPERTY OBJECT_DEPENDS
                  ${SRLATCH_RESOURCES}/mainicon.ico ${SRLATCH_RESOURCES}/srlatch.manifest)
-    if(MSVC)
-        target_link_options(srlatch PRIVATE /MANIFEST:NO)
+    if(MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC")
+        # LINKER: also reaches link.exe/lld-link through a GNU-style clang driver
+        target_link_options(srlatch PRIVATE "LINKER:/MANIFEST:NO")
     endif()
 endif()
 
