@@ -421,7 +421,7 @@ class Desktop:
     # -- input --
 
     def key(self, *keys):
-        self.run(["xdotool", "key", *keys])
+        self.run(["xdotool", "key", "--delay", "0", *keys])
 
     def type(self, text):
         # Characters outside the keymap need a remapped key each; at xdotool's default
@@ -442,7 +442,7 @@ class Desktop:
 
     def click_at(self, x, y, button=1):
         self.move_pointer(x, y)
-        self.run(["xdotool", "click", str(button)])
+        self.run(["xdotool", "mousedown", str(button), "mouseup", str(button)])
 
     def click(self, accessible):
         """Clicks the middle of a widget with the real mouse."""
@@ -467,7 +467,8 @@ class Desktop:
                                   TIMEOUT if attempt == attempts else 2.0)
             except Timeout:
                 if attempt == attempts:
-                    raise
+                    raise Timeout(f"typed {value!r} into {box.name!r}, which shows "
+                                  f"{text(box)!r}") from None
 
 
 class App:

@@ -1,0 +1,141 @@
+"""Keyboard and mouse on the main window: where the focus starts and goes, which keys press
+"Set / Reset", and what a press writes into the four output boxes.
+
+    /usr/bin/python3 test_input.py <path-to-srlatch>
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rig  # noqa: E402
+
+SET, RESET = "Set (S)", "Reset (R)"
+OUTPUTS = ["Upper OR output", "Lower OR output", "Q2 (upper NOT output)", "Q1 (lower NOT output)"]
+BUTTON = "Set / Reset"
+TAB_ORDER = [SET, RESET, *OUTPUTS, BUTTON]
+
+T, F = "True", "False"
+
+
+class Input(rig.DesktopTest):
+    def start_ready(self):
+        app = self.start()
+        app.wait_focus(SET)
+        app.boxes = {name: app.control(name) for name in (SET, RESET, *OUTPUTS)}
+        app.button = app.control(BUTTON, rig.ROLE_BUTTON)
+        return app
+
+    def outputs(self, app):
+        return [rig.text(app.boxes[n]) for n in OUTPUTS]
+
+    def clear_outputs(self, app):
+        # Empty boxes show when a press has written them, even if it writes what was there.
+        for name in OUTPUTS:
+            rig.set_text(app.boxes[name], "")
+        rig.wait_until(lambda: self.outputs(app) == ["", "", "", ""], "empty output boxes")
+
+    def wait_outputs(self, app):
+        return rig.wait_until(lambda: all(self.outputs(app)) and self.outputs(app),
+                              "the press to fill the output boxes")
+
+    def test_focus_starts_in_set_box_and_follows_the_tab_order(self):
+        app = self.start_ready()
+        for name in TAB_ORDER[1:] + TAB_ORDER[:1]:
+            self.desk.key("Tab")
+            app.wait_focus(name)
+        for name in reversed(TAB_ORDER):
+            self.desk.key("shift+Tab")
+            app.wait_focus(name)
+
+    def test_tabbing_into_a_box_selects_its_text(self):
+        app = self.start_ready()
+        rig.set_text(app.boxes[RESET], "abc")
+        self.desk.key("Tab")
+        app.wait_focus(RESET)
+        selection = app.boxes[RESET].queryText().getSelection(0)
+        self.assertEqual(tuple(selection), (0, 3))
+
+    def test_arrow_keys_move_focus_from_the_button_but_not_from_a_box(self):
+        app = self.start_ready()
+        # key on the button -> where the focus goes
+        for key, target in [("Right", SET), ("Down", SET), ("Left", OUTPUTS[-1]),
+                            ("Up", OUTPUTS[-1])]:
+            with self.subTest(key=key):
+                self.desk.click(app.boxes[SET])
+                app.wait_focus(SET)
+                self.desk.key("shift+Tab")
+                app.wait_focus(BUTTON)
+                self.desk.key(key)
+                app.wait_focus(target)
+        # In a box the arrows only move the cursor: the Tab after them goes one step on.
+        self.desk.enter_text(app.boxes[SET], "ab")
+        self.desk.key("Left", "Right", "Up", "Down", "Tab")
+        app.wait_focus(RESET)
+
+    def test_presses_by_mouse_run_the_latch(self):
+        app = self.start_ready()
+        # set, reset -> Edit3 (upper OR), Edit4 (lower OR), Edit5 (Q2), Edit6 (Q1)
+        steps = [
+            ("0", "0", [F, T, T, F]),  # first press: Q1 false
+            ("1", "0", [T, F, F, T]),  # set
+            ("0", "0", [T, F, F, T]),  # hold
+            ("false", "TRUE", [T, T, F, F]),  # reset: both outputs false for one step
+            ("0", "0", [F, T, T, F]),
+            ("1", "0", [T, F, F, T]),
+            ("1", "1", [T, T, F, F]),  # both: reset wins
+        ]
+        for number, (s, r, expected) in enumerate(steps, 1):
+            with self.subTest(step=number, set=s, reset=r):
+                self.desk.enter_text(app.boxes[SET], s)
+                self.desk.enter_text(app.boxes[RESET], r)
+                self.clear_outputs(app)
+                self.desk.click(app.button)
+                self.assertEqual(self.wait_outputs(app), expected)
+
+    def test_enter_and_space_on_the_button_press_it(self):
+        app = self.start_ready()
+        self.desk.enter_text(app.boxes[SET], "1")
+        self.desk.enter_text(app.boxes[RESET], "0")
+        self.desk.key("Tab")
+        app.wait_focus(OUTPUTS[0])
+        for _ in OUTPUTS:
+            self.desk.key("Tab")
+        app.wait_focus(BUTTON)
+        for key in ("Return", "KP_Enter", "space"):
+            with self.subTest(key=key):
+                self.clear_outputs(app)
+                self.desk.key(key)
+                self.assertEqual(self.wait_outputs(app), [T, F, F, T])
+                self.assertEqual(app.focused_name(), BUTTON)
+
+    def test_enter_and_escape_in_a_box_do_nothing(self):
+        app = self.start_ready()
+        self.desk.enter_text(app.boxes[SET], "0")
+        self.desk.enter_text(app.boxes[RESET], "0")
+        self.desk.click(app.boxes[SET])
+        app.wait_focus(SET)
+        # Each key, then a Tab: once the focus has moved on, the key has been handled.
+        focus = [SET, RESET, OUTPUTS[0]]
+        for key, after in zip(("Return", "KP_Enter", "Escape"), focus[1:]):
+            with self.subTest(key=key):
+                self.desk.key(key, "Tab")
+                app.wait_focus(after)
+                self.assertEqual(self.outputs(app), ["", "", "", ""])
+        self.assertTrue(app.running())
+        self.assertEqual(app.windows(), [app.window])
+
+    def test_typing_into_output_boxes_changes_nothing(self):
+        app = self.start_ready()
+        self.desk.enter_text(app.boxes[SET], "0")
+        self.desk.enter_text(app.boxes[RESET], "0")
+        # What a box would hold after a set; the latch was never set.
+        for name, typed in zip(OUTPUTS, [T, F, "x", "1"]):
+            self.desk.enter_text(app.boxes[name], typed)
+        self.desk.click(app.button)
+        rig.wait_until(lambda: self.outputs(app) == [F, T, T, F],
+                       f"a first press's outputs (now {self.outputs(app)})")
+
+
+if __name__ == "__main__":
+    rig.main()
