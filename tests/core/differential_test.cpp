@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -173,13 +174,26 @@ public:
 
     // A pair for addition: close exponents, often cancelling or tying.
     std::pair<Extended, Extended> pairForSum() {
-        const Extended a = operand();
+        Extended a = operand();
         const int exponent =
             (a.signExponent() & 0x7FFF) - static_cast<int>(below(3) == 0 ? below(200) : below(68));
         Extended b = withExponent(exponent);
-        if (below(4) == 0) { // nearly the negative of a
+        switch (below(8)) {
+        case 0: // nearly the negative of a
             b = Extended::fromBits(static_cast<std::uint16_t>(a.signExponent() ^ 0x8000U),
                                    a.significand() ^ (std::uint64_t{1} << below(63)));
+            break;
+        case 1: // exactly the negative
+            b = -a;
+            break;
+        case 2: { // both at the top of the range, of one sign
+            a = withExponent(32766 - static_cast<int>(below(2)));
+            const Extended c = withExponent(32766 - static_cast<int>(below(70)));
+            b = a.isNegative() == c.isNegative() ? c : -c;
+            break;
+        }
+        default:
+            break;
         }
         return below(2) != 0 ? std::pair{a, b} : std::pair{b, a};
     }
@@ -228,6 +242,35 @@ private:
     std::string report_;
 };
 
+// Counts what kinds of result a corpus reached, so that a change to the sources that stops
+// them reaching the hard spots shows up as a failure rather than as a quietly weaker test.
+class Tally {
+public:
+    void add(bool overflow, bool zero, bool denormal) {
+        ++(overflow ? overflow_ : zero ? zero_ : denormal ? denormal_ : normal_);
+    }
+    void add(const std::optional<Extended>& r) {
+        add(!r, r && r->isZero(), r && (r->signExponent() & 0x7FFF) == 0);
+    }
+    void add(const std::optional<double>& r) {
+        add(!r, r && *r == 0.0, r && std::fpclassify(*r) == FP_SUBNORMAL);
+    }
+    void expectAllKinds(const char* what) const {
+        std::cout << "[   tally  ] " << what << ": " << normal_ << " normal, " << denormal_
+                  << " denormal, " << zero_ << " zero, " << overflow_ << " overflow\n";
+        EXPECT_GT(normal_, 0U);
+        EXPECT_GT(denormal_, 0U);
+        EXPECT_GT(zero_, 0U);
+        EXPECT_GT(overflow_, 0U);
+    }
+
+private:
+    std::size_t normal_ = 0;
+    std::size_t denormal_ = 0;
+    std::size_t zero_ = 0;
+    std::size_t overflow_ = 0;
+};
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 // The comparison needs the FPU at 64-bit precision, rounding to nearest, exceptions masked
 // (the default on Linux, not on every system).
@@ -250,14 +293,18 @@ class Differential : public ::testing::Test {};
 TEST_F(Differential, Multiply) {
     OperandSource source(kSeed);
     Mismatches bad;
+    Tally tally;
     const std::uint64_t count = 150000 * kScale;
     for (std::uint64_t i = 0; i < count; ++i) {
-        const auto [a, b] =
+        const std::pair<Extended, Extended> operands =
             i % 2 == 0 ? source.pairFor(false) : std::pair{source.operand(), source.operand()};
+        const Extended& a = operands.first;
+        const Extended& b = operands.second;
         volatile long double x = toNative(a);
         volatile long double y = toNative(b);
         volatile long double r = x * y;
         const auto expected = nativeResult(r);
+        tally.add(expected);
         const auto actual = soft([&] { return a * b; });
         if (expected != actual) {
             bad.add(describe(a) + " * " + describe(b) + ": x87 " + describe(expected) + ", soft " +
@@ -265,15 +312,19 @@ TEST_F(Differential, Multiply) {
         }
     }
     EXPECT_EQ(bad.count(), 0U) << bad.report();
+    tally.expectAllKinds("products");
 }
 
 TEST_F(Differential, Divide) {
     OperandSource source(kSeed + 1);
     Mismatches bad;
+    Tally tally;
     const std::uint64_t count = 100000 * kScale;
     for (std::uint64_t i = 0; i < count; ++i) {
-        auto [a, b] =
+        const std::pair<Extended, Extended> operands =
             i % 2 == 0 ? source.pairFor(true) : std::pair{source.operand(), source.operand()};
+        const Extended& a = operands.first;
+        const Extended& b = operands.second;
         if (b.significand() == 0) {
             continue;
         }
@@ -281,6 +332,7 @@ TEST_F(Differential, Divide) {
         volatile long double y = toNative(b);
         volatile long double r = x / y;
         const auto expected = nativeResult(r);
+        tally.add(expected);
         const auto actual = soft([&] { return a / b; });
         if (expected != actual) {
             bad.add(describe(a) + " / " + describe(b) + ": x87 " + describe(expected) + ", soft " +
@@ -288,11 +340,13 @@ TEST_F(Differential, Divide) {
         }
     }
     EXPECT_EQ(bad.count(), 0U) << bad.report();
+    tally.expectAllKinds("quotients");
 }
 
 TEST_F(Differential, Add) {
     OperandSource source(kSeed + 2);
     Mismatches bad;
+    Tally tally;
     const std::uint64_t count = 150000 * kScale;
     for (std::uint64_t i = 0; i < count; ++i) {
         Extended a;
@@ -315,6 +369,7 @@ TEST_F(Differential, Add) {
         volatile long double y = toNative(b);
         volatile long double r = x + y;
         const auto expected = nativeResult(r);
+        tally.add(expected);
         const auto actual = soft([&] { return a + b; });
         if (expected != actual) {
             bad.add(describe(a) + " + " + describe(b) + ": x87 " + describe(expected) + ", soft " +
@@ -322,11 +377,13 @@ TEST_F(Differential, Add) {
         }
     }
     EXPECT_EQ(bad.count(), 0U) << bad.report();
+    tally.expectAllKinds("sums");
 }
 
 TEST_F(Differential, ToDouble) {
     OperandSource source(kSeed + 3);
     Mismatches bad;
+    Tally tally;
     const std::uint64_t count = 150000 * kScale;
     for (std::uint64_t i = 0; i < count; ++i) {
         const Extended a = source.forDouble();
@@ -336,6 +393,7 @@ TEST_F(Differential, ToDouble) {
         if (!std::isinf(r)) {
             expected = r;
         }
+        tally.add(expected);
         std::optional<double> actual;
         try {
             actual = a.toDouble();
@@ -357,6 +415,7 @@ TEST_F(Differential, ToDouble) {
         }
     }
     EXPECT_EQ(bad.count(), 0U) << bad.report();
+    tally.expectAllKinds("doubles");
 }
 
 // The reading, written out step by step on the FPU: the reference for the whole reader.
@@ -546,10 +605,22 @@ private:
 TEST_F(Differential, WholeReader) {
     TextSource source(kSeed + 4);
     Mismatches bad;
+    Tally values;  // the reader's extended values
+    Tally doubles; // their doubles
+    std::size_t refused = 0;
     const std::uint64_t count = 20000 * kScale;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string text = source.text();
         const NativeReading expected = nativeRead(text);
+        if (expected.overflow) {
+            values.add(std::optional<Extended>{});
+        } else if (expected.stop != 0) {
+            ++refused;
+        } else {
+            values.add(std::optional<Extended>{fromNative(expected.value)});
+            volatile double d = static_cast<double>(expected.value);
+            doubles.add(std::isinf(d) ? std::nullopt : std::optional<double>{d});
+        }
         std::optional<latch::NumberReading> actual;
         try {
             actual = latch::readNumber(text);
@@ -592,6 +663,10 @@ TEST_F(Differential, WholeReader) {
         }
     }
     EXPECT_EQ(bad.count(), 0U) << bad.report();
+    std::cout << "[   tally  ] texts: " << refused << " refused\n";
+    EXPECT_GT(refused, 0U);
+    values.expectAllKinds("read values");
+    doubles.expectAllKinds("their doubles");
 }
 
 } // namespace
