@@ -46,8 +46,8 @@ class Timeout(AssertionError):
 
 def wait_until(probe, what, timeout=TIMEOUT):
     """Calls probe() until it returns something truthy and returns that. A probe that
-    raises counts as "not yet" (the program may be between two states); the last error
-    is shown if time runs out."""
+    raises counts as "not yet" (the program may be between two states; the last error is
+    shown if time runs out), except for a failed assertion, which fails at once."""
     deadline = time.monotonic() + timeout
     last = None
     while True:
@@ -56,6 +56,8 @@ def wait_until(probe, what, timeout=TIMEOUT):
             if value:
                 return value
             last = value
+        except AssertionError:
+            raise
         except Exception as e:  # noqa: BLE001 - reported below when time runs out
             last = e
         if time.monotonic() > deadline:
@@ -630,6 +632,12 @@ def extents(accessible):
 
 
 EXECUTABLE = None  # the program under test, from the command line
+
+
+def title_of(path):
+    """The title a program shows for its file: the name without its last extension."""
+    name = os.path.basename(path)
+    return name.rsplit(".", 1)[0] if "." in name else name
 
 
 class DesktopTest(unittest.TestCase):

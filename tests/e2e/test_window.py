@@ -102,7 +102,7 @@ class MainWindow(rig.DesktopTest):
             with self.subTest(file=name):
                 exe = self.copy_of_program(name) if title else None
                 app = self.start(exe)
-                expected = title or os.path.basename(rig.EXECUTABLE).rsplit(".", 1)[0]
+                expected = title or rig.title_of(rig.EXECUTABLE)
                 self.assertEqual(self.desk.prop(app.window, "WM_CLASS"), [expected, expected])
                 if title is None:
                     icons = self.desk.icons(app.window)

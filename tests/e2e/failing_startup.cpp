@@ -1,0 +1,20 @@
+// A program whose main window cannot be built: its start-up must report the error and
+// end with exit code 217 without ever showing a window. Used only by the e2e tests.
+#include "latch/exceptions.h"
+#include "platform/application.h"
+#include "platform/forms.h"
+
+class TBrokenForm : public TForm {
+public:
+    explicit TBrokenForm(QWidget* parent = nullptr) : TForm(parent) {
+        throw EConvertError("construction failed");
+    }
+};
+
+TBrokenForm* BrokenForm = nullptr;
+
+int main(int argc, char* argv[]) {
+    Application.Initialize(argc, argv);
+    Application.CreateForm(BrokenForm);
+    return Application.Run();
+}
