@@ -11,12 +11,14 @@ id in reverse order, also when a test fails. Waits poll with a timeout; none of 
 sleeps a fixed time and hopes.
 """
 
+import atexit
 import contextlib
 import ctypes
 import os
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -191,16 +193,18 @@ class _Xlib:
 
 
 def _stop(proc, grace=3.0):
-    """Stops a child and everything it started in its process group."""
+    """Stops a child, then whatever it left behind in its process group. The child is
+    asked first: the bus launcher stops and reaps its own bus daemon."""
     if proc.poll() is None:
-        with contextlib.suppress(ProcessLookupError):
-            os.killpg(proc.pid, 15)
+        proc.terminate()
         try:
             proc.wait(grace)
         except subprocess.TimeoutExpired:
-            with contextlib.suppress(ProcessLookupError):
-                os.killpg(proc.pid, 9)
+            proc.kill()
             proc.wait()
+    # The group outlives its leader only while some member is left.
+    with contextlib.suppress(ProcessLookupError, PermissionError):
+        os.killpg(proc.pid, signal.SIGKILL)
 
 
 class Desktop:
@@ -215,6 +219,9 @@ class Desktop:
     # -- start and stop --
 
     def __enter__(self):
+        # Children run in sessions of their own, out of reach of a terminal's Ctrl+C: stop
+        # them also when this process is interrupted or terminated.
+        atexit.register(self._stack.close)
         try:
             self._start()
         except BaseException:
@@ -224,6 +231,7 @@ class Desktop:
 
     def __exit__(self, *exc):
         self._stack.close()
+        atexit.unregister(self._stack.close)
         return False
 
     def _spawn(self, argv, env, pass_fds=(), log=None):
@@ -454,6 +462,8 @@ class Desktop:
     def replace_text(self, accessible, value):
         """Clicks into a box, selects all of it and types `value` over it."""
         self.click(accessible)
+        # The keys must not reach the box that had the focus before.
+        wait_until(lambda: has_focus(accessible), f"the focus in {accessible.name!r} after a click")
         self.key("ctrl+a")
         self.type(value) if value else self.key("BackSpace")
 
@@ -613,6 +623,11 @@ def descendants(root):
     return out
 
 
+def has_focus(accessible):
+    import pyatspi
+    return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+
+
 def text(accessible):
     t = accessible.queryText()
     return t.getText(0, t.characterCount)
@@ -684,5 +699,7 @@ def executable_from_argv():
 def main():
     global EXECUTABLE
     EXECUTABLE = executable_from_argv()
+    # A terminated run stops at once, as after Ctrl+C, and tears its desktop down.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
     # warnings=False keeps the filters above (unittest would reset them).
     unittest.main(verbosity=2, warnings=False)
