@@ -8,6 +8,7 @@
 #include "latch/extended.h"
 #include "latch/number_reader.h"
 #include "latch/truth_text.h"
+#include "x87_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -418,7 +419,7 @@ TEST_F(Differential, ToDouble) {
     tally.expectAllKinds("doubles");
 }
 
-// The reading, written out step by step on the FPU: the reference for the whole reader.
+// The reading on the FPU, shared with the fuzz target and the benchmarks.
 struct NativeReading {
     bool overflow = false;
     long double value = 0.0L;
@@ -426,97 +427,12 @@ struct NativeReading {
 };
 
 NativeReading nativeRead(std::string_view text) {
-    if (text.size() > 255) {
-        return {false, 0.0L, 256};
-    }
-    std::size_t p = 0;
-    const auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
-    const auto digitAt = [&](std::size_t k) {
-        return k < text.size() && text[k] >= '0' && text[k] <= '9';
-    };
-    const auto fail = [&] { return NativeReading{false, 0.0L, static_cast<int>(p) + 1}; };
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) {
-        ++p;
-    }
-    bool minus = false;
-    if (p < text.size() && (at(p) == '+' || at(p) == '-')) {
-        minus = at(p) == '-';
-        ++p;
-    }
-    volatile long double value = 0.0L;
-    int digits = 0;
-    int fraction = 0;
-    const auto digit = [&] {
-        value = value * 10.0L;
-        value = value + static_cast<long double>(at(p) - '0');
-        ++digits;
-        ++p;
-    };
-    while (digitAt(p)) {
-        digit();
-    }
-    if (p < text.size() && at(p) == '.') {
-        ++p;
-        while (digitAt(p)) {
-            digit();
-            ++fraction;
-        }
-    }
-    if (digits == 0) {
-        return fail();
-    }
-    // A wider hold on the exponent than the reader's: any bound past the overflow reads alike.
-    long long exponent = 0;
-    bool exponentMinus = false;
-    if (p < text.size() && (at(p) == 'E' || at(p) == 'e')) {
-        ++p;
-        if (p < text.size() && (at(p) == '+' || at(p) == '-')) {
-            exponentMinus = at(p) == '-';
-            ++p;
-        }
-        if (!digitAt(p)) {
-            return fail();
-        }
-        while (digitAt(p)) {
-            exponent = exponent < 1000000000000LL ? exponent * 10 + (at(p) - '0') : exponent;
-            ++p;
-        }
-    }
-    long long n = 0;
-    if (!exponentMinus) {
-        n = exponent - fraction;
-        if (n < 0) {
-            exponentMinus = true;
-            n = -n;
-        }
-    } else {
-        n = exponent + fraction;
-    }
-    value = value * (minus ? -1.0L : 1.0L);
-    const auto scaleBy = [&](long long times) {
-        volatile long double factor = 1.0L;
-        for (long long k = 0; k < times; ++k) {
-            factor = factor * 10.0L;
-            if (std::isinf(factor)) {
-                return false;
-            }
-        }
-        value = exponentMinus ? value / factor : value * factor;
-        return !std::isinf(value);
-    };
-    if (n > 4930) {
-        if (!scaleBy(4930)) {
-            return {true, 0.0L, 0};
-        }
-        n -= 4930;
-    }
-    if (!scaleBy(n)) {
+    try {
+        const x87::Reading r = x87::readNumber(text);
+        return {false, r.value, r.stop};
+    } catch (const x87::Overflow&) {
         return {true, 0.0L, 0};
     }
-    if (p < text.size()) {
-        return fail();
-    }
-    return {false, value, 0};
 }
 
 // Number texts built from pieces that stress the reader.
