@@ -1,0 +1,422 @@
+// A long day at the window: many presses of "Set / Reset" through real mouse and key
+// events, with texts of every kind in the two input boxes. After each press the boxes and
+// the latch must match a small model of the gates, every refused press must bring exactly
+// one report, and memory must not creep.
+//   SRLATCH_SOAK_PRESSES (default 100000), SRLATCH_SOAK_SEED (default: from the clock)
+#include "../widgets/report_answerer.h"
+#include "latch/exceptions.h"
+#include "latch/truth_text.h"
+#include "platform/application.h"
+#include "unit1.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace {
+
+// What reading a text gives: a truth value, a refusal, or an overflow.
+enum class Reading { False, True, Refused, Overflow };
+
+struct Text {
+    std::string text;
+    std::optional<Reading> known; // empty: the generator does not know, ask the reader
+};
+
+// The gates of one step, from its table: q, S, R -> OR1OUT, NOT1OUT, OR2OUT, NOT2OUT.
+struct Gates {
+    bool or1, not1, or2, not2;
+};
+constexpr Gates stepTable[2][2][2] = {
+    {{{false, true, true, false}, {false, true, true, false}},
+     {{true, false, false, true}, {true, false, true, false}}},
+    {{{true, false, false, true}, {true, false, true, false}},
+     {{true, false, false, true}, {true, false, true, false}}},
+};
+
+// The latch as the user should see it: the six variables and the four output boxes.
+struct Model {
+    bool S = false, R = false, or1 = false, not1 = false, or2 = false, not2 = false;
+    std::array<std::string, 4> boxes; // Edit3, Edit4, Edit5, Edit6; empty until a step
+
+    void step(bool s, bool r) {
+        const Gates g = stepTable[not2][s][r];
+        S = s;
+        R = r;
+        or1 = g.or1;
+        not1 = g.not1;
+        or2 = g.or2;
+        not2 = g.not2;
+        boxes = {word(or1), word(or2), word(not1), word(not2)};
+    }
+    static std::string word(bool v) { return v ? "True" : "False"; }
+};
+
+Reading readByOracle(const std::string& text) {
+    try {
+        bool value = false;
+        if (!latch::TryStrToBool(text, value)) {
+            return Reading::Refused;
+        }
+        return value ? Reading::True : Reading::False;
+    } catch (const EOverflow&) {
+        return Reading::Overflow;
+    }
+}
+
+// Texts of every kind a user might leave in a box, most of them with a known reading.
+class TextSource {
+public:
+    explicit TextSource(std::uint64_t seed) : rng_(seed) {}
+
+    Text next() {
+        // Mostly texts that read, so that the latch goes through all its states; about one
+        // press in six is refused.
+        const int kind = below(100);
+        if (kind < 38) {
+            return number(true);
+        }
+        if (kind < 64) {
+            return number(false);
+        }
+        if (kind < 90) {
+            return word();
+        }
+        if (kind < 92) {
+            return refused();
+        }
+        if (kind < 93) {
+            return overflow();
+        }
+        if (kind < 94) {
+            return longText();
+        }
+        return jumble();
+    }
+
+private:
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool coin() { return below(2) == 1; }
+    char digit(bool nonzero) { return static_cast<char>('0' + (nonzero ? 1 + below(9) : 0)); }
+
+    std::string lead() {
+        std::string s;
+        for (int n = below(4) == 0 ? below(5) : 0; n > 0; --n) {
+            s += coin() ? ' ' : '\t';
+        }
+        return s;
+    }
+    std::string sign() {
+        const int k = below(3);
+        return k == 0 ? "" : k == 1 ? "+" : "-";
+    }
+
+    // A number whose magnitude stays well inside the double range, or a zero in any dress.
+    Text number(bool nonzero) {
+        std::string mantissa;
+        const int whole = below(6);
+        const int fraction = below(5);
+        if (whole == 0 && fraction == 0) {
+            mantissa = nonzero ? std::string(1, digit(true)) : "0";
+        } else {
+            const int firstNonzero = nonzero ? below(whole + fraction) : -1;
+            for (int i = 0; i < whole + fraction; ++i) {
+                if (i == whole) {
+                    mantissa += '.';
+                }
+                mantissa += i == firstNonzero ? digit(true) : nonzero && coin() ? digit(true) : '0';
+            }
+            if (fraction == 0 && coin()) {
+                mantissa += '.'; // "5." reads as 5
+            }
+        }
+        std::string exponent;
+        if (below(3) == 0) {
+            exponent = std::string(coin() ? "e" : "E") + sign() + std::to_string(below(290));
+        }
+        return {lead() + sign() + mantissa + exponent, nonzero ? Reading::True : Reading::False};
+    }
+
+    Text word() {
+        const bool value = coin();
+        std::string s = value ? "true" : "false";
+        for (char& c : s) {
+            if (coin()) {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+        return {s, value ? Reading::True : Reading::False};
+    }
+
+    Text refused() {
+        static const std::array<const char*, 24> texts{
+            "",
+            " ",
+            "1 ",
+            "True ",
+            " TRUE",
+            "\tfalse",
+            "yes",
+            "no",
+            "1,5",
+            "0x1",
+            "$1",
+            "1e",
+            "1e+",
+            ".",
+            "+-1",
+            "1.2.3",
+            "INF",
+            "NAN",
+            "T",
+            "TRUEE",
+            "1E400x",
+            "e5",
+            "\xD0\x98\xD0\x9B\xD0\x98",                         // "ИЛИ", the gate's caption
+            "\xEF\xBC\xB4\xEF\xBC\xB2\xEF\xBC\xB5\xEF\xBC\xA5", // "TRUE" in full-width letters
+        };
+        return {texts[static_cast<std::size_t>(below(static_cast<int>(texts.size())))],
+                Reading::Refused};
+    }
+
+    Text overflow() {
+        static const std::array<const char*, 7> texts{
+            "2e308", "1e309", "-1e309", "1e5000", "1E5000x", "0e10000", " -1e99999999999999999999",
+        };
+        return {texts[static_cast<std::size_t>(below(static_cast<int>(texts.size())))],
+                Reading::Overflow};
+    }
+
+    // Longer than the number reader takes, so refused whatever it holds. Few lengths, so that
+    // the longest have all come by early in the run and the peak memory is reached then.
+    Text longText() {
+        static const std::array<int, 5> lengths{256, 300, 1000, 4000, 5000};
+        const int length = lengths[static_cast<std::size_t>(below(5))];
+        std::string s;
+        if (coin()) {
+            s = "1" + std::string(static_cast<std::size_t>(length - 1), '0');
+        } else {
+            for (int i = 0; i < length; ++i) {
+                s += static_cast<char>(' ' + below(95));
+            }
+        }
+        return {s, Reading::Refused};
+    }
+
+    // Characters that numbers and words are made of, thrown together: left to the reader.
+    Text jumble() {
+        static const std::string alphabet = "0123456789+-.eE \ttTrRuUfFaAlLsSx";
+        std::string s;
+        for (int n = below(10); n > 0; --n) {
+            s += alphabet[static_cast<std::size_t>(below(static_cast<int>(alphabet.size())))];
+        }
+        return {s, std::nullopt};
+    }
+
+    std::mt19937_64 rng_;
+};
+
+long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+QString shown(const std::string& text) {
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (s.size() > 60) {
+        s = s.left(60) + QStringLiteral("... (%1 characters)").arg(s.size());
+    }
+    return s;
+}
+
+} // namespace
+
+class SoakTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void manyPressesFollowTheModel() {
+        const std::uint64_t presses = envNumber("SRLATCH_SOAK_PRESSES", 100000);
+        const std::uint64_t seed = envNumber(
+            "SRLATCH_SOAK_SEED", static_cast<std::uint64_t>(
+                                     std::chrono::system_clock::now().time_since_epoch().count()));
+        std::printf("soak: seed %llu, %llu presses (SRLATCH_SOAK_SEED, SRLATCH_SOAK_PRESSES)\n",
+                    static_cast<unsigned long long>(seed),
+                    static_cast<unsigned long long>(presses));
+        std::fflush(stdout);
+
+        Latch = {};
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+        TextSource source(seed);
+        std::mt19937_64 how(seed ^ 0x9e3779b97f4a7c15ULL);
+        Model model;
+        ReportAnswerer answerer(ReportAnswerer::clickOk());
+        std::uint64_t reports = 0;
+        long peakAfterFirst = 0;
+        const auto started = std::chrono::steady_clock::now();
+
+        for (std::uint64_t press = 1; press <= presses; ++press) {
+            const Text set = source.next();
+            const Text reset = source.next();
+            const QString where = QStringLiteral("seed %1, press %2, Edit1 \"%3\", Edit2 \"%4\"")
+                                      .arg(seed)
+                                      .arg(press)
+                                      .arg(shown(set.text), shown(reset.text));
+            putText(form->Edit1, set.text, how);
+            putText(form->Edit2, reset.text, how);
+            QVERIFY2(form->Edit1->utf8Text() == set.text && form->Edit2->utf8Text() == reset.text,
+                     qPrintable(
+                         QStringLiteral("box did not take the text whole (\"%1\", \"%2\"): ")
+                             .arg(shown(form->Edit1->utf8Text()), shown(form->Edit2->utf8Text())) +
+                         where));
+
+            // What the press should do, read the way the step reads: Edit1, then Edit2.
+            const Reading s = set.known ? *set.known : readByOracle(set.text);
+            const Reading r = s == Reading::True || s == Reading::False
+                                  ? (reset.known ? *reset.known : readByOracle(reset.text))
+                                  : Reading::Refused;
+            std::string message;
+            if (s == Reading::Refused || s == Reading::Overflow) {
+                message = s == Reading::Overflow ? "Floating point overflow."
+                                                 : "\"" + set.text + "\" is not a valid boolean.";
+            } else {
+                model.S = s == Reading::True;
+                if (r == Reading::Refused || r == Reading::Overflow) {
+                    message = r == Reading::Overflow
+                                  ? "Floating point overflow."
+                                  : "\"" + reset.text + "\" is not a valid boolean.";
+                } else {
+                    model.step(s == Reading::True, r == Reading::True);
+                }
+            }
+
+            const int before = answerer.count;
+            pressButton(form->Button1, how);
+            const int seen = answerer.count - before;
+            QVERIFY2(!Application.terminated() && form->isVisible(),
+                     qPrintable(QStringLiteral("window gone: ") + where));
+            if (message.empty()) {
+                QVERIFY2(seen == 0, qPrintable(QStringLiteral("unexpected report: ") + where +
+                                               "\n" + answerer.bodies.value(0).left(200)));
+            } else {
+                QVERIFY2(
+                    seen == 1,
+                    qPrintable(QStringLiteral("%1 reports, expected one: ").arg(seen) + where));
+                const QString firstLine = answerer.bodies.value(0).section(QLatin1Char('\n'), 0, 0);
+                QVERIFY2(firstLine == QString::fromStdString(message),
+                         qPrintable(QStringLiteral("report says \"") + firstLine.left(200) +
+                                    "\": " + where));
+                ++reports;
+                // The window manager would hand the activation back after the report.
+                QApplication::setActiveWindow(form.get());
+            }
+            answerer.bodies.clear();
+            answerer.titles.clear();
+
+            const std::array<std::string, 4> boxes{form->Edit3->utf8Text(), form->Edit4->utf8Text(),
+                                                   form->Edit5->utf8Text(),
+                                                   form->Edit6->utf8Text()};
+            QVERIFY2(
+                boxes == model.boxes,
+                qPrintable(QStringLiteral("boxes %1 %2 %3 %4, model %5 %6 %7 %8: ")
+                               .arg(shown(boxes[0]), shown(boxes[1]), shown(boxes[2]),
+                                    shown(boxes[3]), shown(model.boxes[0]), shown(model.boxes[1]),
+                                    shown(model.boxes[2]), shown(model.boxes[3])) +
+                           where));
+            QVERIFY2(Latch.S == model.S && Latch.R == model.R && Latch.OR1OUT == model.or1 &&
+                         Latch.NOT1OUT == model.not1 && Latch.OR2OUT == model.or2 &&
+                         Latch.NOT2OUT == model.not2,
+                     qPrintable(QStringLiteral("latch differs from the model: ") + where));
+
+            if (press == 1000) {
+                peakAfterFirst = peakKiB();
+            }
+        }
+
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const long peakAtEnd = peakKiB();
+        std::printf("soak: %llu presses, %llu reports, %.1f s; peak memory %ld KiB after 1000 "
+                    "presses, %ld KiB at the end\n",
+                    static_cast<unsigned long long>(presses),
+                    static_cast<unsigned long long>(reports), seconds, peakAfterFirst, peakAtEnd);
+        std::fflush(stdout);
+        if (presses >= 1000) {
+            QVERIFY(peakAfterFirst > 0);
+            QVERIFY2(peakAtEnd - peakAfterFirst <= 1024,
+                     qPrintable(QStringLiteral("peak memory grew by %1 KiB (seed %2)")
+                                    .arg(peakAtEnd - peakAfterFirst)
+                                    .arg(seed)));
+        }
+    }
+
+private:
+    // Short plain texts are typed key by key, the rest set as a paste would.
+    static void putText(TEdit* edit, const std::string& text, std::mt19937_64& how) {
+        const bool typeable =
+            text.size() <= 12 && text.find('\t') == std::string::npos &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+        if (typeable && how() % 8 == 0) {
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll(); // already selected unless the box had the focus
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QString::fromStdString(text));
+        } else {
+            edit->setUtf8Text(text);
+        }
+    }
+
+    // Mostly the mouse; now and then Enter or the space bar with the focus on the button.
+    static void pressButton(TButton* button, std::mt19937_64& how) {
+        switch (how() % 10) {
+        case 0:
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+            break;
+        case 1:
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Return);
+            break;
+        default:
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+    }
+};
+
+int main(int argc, char* argv[]) {
+    Application.Initialize(argc, argv);
+    int failures = 0;
+    {
+        SoakTest test;
+        failures = QTest::qExec(&test, argc, argv);
+    }
+    Application.destroy();
+    return failures;
+}
+
+#include "test_soak.moc"
