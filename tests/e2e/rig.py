@@ -6,9 +6,9 @@ openbox, and the program under test as a child process.
             app.wait_window("Form1")
             desk.click(app.control("Set / Reset"))
 
-Everything is started as a child in its own process group and stopped by that group's
-id in reverse order, also when a test fails. Waits poll with a timeout; none of them
-sleeps a fixed time and hopes.
+Every process is a child of the test, in a process group of its own, stopped by its id
+in reverse order of starting, also when a test fails. Waits poll with a timeout; none of
+them sleeps a fixed time and hopes.
 """
 
 import atexit
@@ -242,6 +242,19 @@ class Desktop:
         self._stack.callback(_stop, proc)
         return proc
 
+    def _spawn_and_read(self, argv_for_fd, env, what):
+        """Starts a child that tells something on a pipe (given the pipe's descriptor
+        number) and returns the line it writes there."""
+        r, w = os.pipe()
+        try:
+            try:
+                self._spawn(argv_for_fd(w), env, pass_fds=(w,))
+            finally:
+                os.close(w)
+            return _read_fd_line(r, what)
+        finally:
+            os.close(r)
+
     def _start(self):
         self.tmp = tempfile.mkdtemp(prefix="srlatch-e2e-")
         self._stack.callback(shutil.rmtree, self.tmp, True)
@@ -257,36 +270,17 @@ class Desktop:
                    NO_AT_BRIDGE="1", LC_ALL="C.UTF-8")
 
         # Xvfb picks a free display itself, so parallel test runs never collide.
-        r, w = os.pipe()
-        try:
-            xvfb = self._spawn(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                                "-nolisten", "tcp", "-noreset"], env, pass_fds=(w,))
-            os.close(w)
-            w = None
-            number = _read_fd_line(r, "Xvfb's display number")
-        finally:
-            os.close(r)
-            if w is not None:
-                os.close(w)
-        if xvfb.poll() is not None:
-            raise RuntimeError("Xvfb ended at start")
-        self.display = ":" + number
+        self.display = ":" + self._spawn_and_read(
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24",
+                        "-nolisten", "tcp", "-noreset"], env, "Xvfb's display number")
         env["DISPLAY"] = self.display
 
         # The window manager needs nothing from the buses: let it come up meanwhile.
         self._spawn(["openbox", "--sm-disable"], env)
 
-        r, w = os.pipe()
-        try:
-            self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                         f"--print-address={w}"], env, pass_fds=(w,))
-            os.close(w)
-            w = None
-            env["DBUS_SESSION_BUS_ADDRESS"] = _read_fd_line(r, "the session bus address")
-        finally:
-            os.close(r)
-            if w is not None:
-                os.close(w)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._spawn_and_read(
+            lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                        f"--print-address={fd}"], env, "the session bus address")
 
         from gi.repository import Gio, GLib  # Debian's python3-gi
         self._Gio, self._GLib = Gio, GLib

@@ -85,12 +85,14 @@ class ErrorReport(rig.DesktopTest):
                                    f"outputs {answer} (now {self.outputs(app)})")
                     continue
                 alert = self.open_report(app, title)
-                self.assertEqual(body_lines(alert), [message, "", *INSTRUCTIONS])
+                body = body_lines(alert)
+                # Answered before the text is judged, so that a wrong text fails one step.
                 if answer == "click":
                     self.desk.click(app.control("OK", rig.ROLE_BUTTON, within=alert))
                 else:
                     self.desk.key(answer)
                 rig.wait_until(lambda: not app.alerts(), "the report to close")
+                self.assertEqual(body, [message, "", *INSTRUCTIONS])
                 app.wait_focus(BUTTON)
                 self.assertEqual(self.outputs(app), before)
                 self.assertEqual(app.windows(), [app.window])

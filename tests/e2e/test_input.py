@@ -129,8 +129,8 @@ class Input(rig.DesktopTest):
         app = self.start_ready()
         self.desk.enter_text(app.boxes[SET], "0")
         self.desk.enter_text(app.boxes[RESET], "0")
-        # What a box would hold after a set; the latch was never set.
-        for name, typed in zip(OUTPUTS, [T, F, "x", "1"]):
+        # What the boxes would show after a set; the latch was never set.
+        for name, typed in zip(OUTPUTS, [T, F, F, T]):
             self.desk.enter_text(app.boxes[name], typed)
         self.desk.click(app.button)
         rig.wait_until(lambda: self.outputs(app) == [F, T, T, F],
