@@ -12,7 +12,7 @@ import rig  # noqa: E402
 
 YELLOW = (255, 255, 0)
 
-# name, left, top, width (None: follows the font) relative to the client area
+# name, left, top, width relative to the client area (the height follows the font)
 BOXES = [
     ("Set (S)", 11, 41, 23),
     ("Reset (R)", 14, 97, 21),
@@ -48,7 +48,7 @@ class MainWindow(rig.DesktopTest):
             return (x - left, y - top, w, h)
 
         try:
-            rig.wait_until(lambda: placed() == (234, 157, 320, 240), "the designed place", 3)
+            rig.wait_until(lambda: placed() == (234, 157, 320, 240), "the designed place")
         except rig.Timeout:
             self.assertEqual(placed(), (234, 157, 320, 240), "outer x, y, client width, height")
 
@@ -88,7 +88,7 @@ class MainWindow(rig.DesktopTest):
                     point = (x + w - 3, y + h // 2)
                     if yellow:
                         rig.wait_until(lambda: self.desk.pixel(*point) == YELLOW,
-                                       f"yellow at {point} (now {self.desk.pixel(*point)})", 3)
+                                       f"yellow at {point} (now {self.desk.pixel(*point)})")
                     else:
                         self.assertNotEqual(self.desk.pixel(*point), YELLOW)
         # Each blank counts: one more blank, one blank's width wider.
