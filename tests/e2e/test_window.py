@@ -87,8 +87,11 @@ class MainWindow(rig.DesktopTest):
                 with self.subTest(label=name, at=(x, y)):
                     point = (x + w - 3, y + h // 2)
                     if yellow:
-                        rig.wait_until(lambda: self.desk.pixel(*point) == YELLOW,
-                                       f"yellow at {point} (now {self.desk.pixel(*point)})")
+                        try:
+                            rig.wait_until(lambda: self.desk.pixel(*point) == YELLOW,
+                                           f"yellow at {point}")
+                        except rig.Timeout:
+                            self.assertEqual(self.desk.pixel(*point), YELLOW)
                     else:
                         self.assertNotEqual(self.desk.pixel(*point), YELLOW)
         # Each blank counts: one more blank, one blank's width wider.
