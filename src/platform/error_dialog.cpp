@@ -31,6 +31,21 @@ void installAlertAccessibility() {
     (void)installed;
 }
 
+// Breaking a line at a word boundary, Qt looks for one up to the end of the run without
+// blanks, on every line: a long run costs time in the square of its length (a pasted
+// megabyte of digits, minutes). Past this length the text is broken anywhere, in linear time.
+constexpr qsizetype wordWrapLimit = 1000;
+
+qsizetype longestUnbrokenRun(const QString& text) {
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 } // namespace
 
 TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::string& body)
@@ -55,7 +70,9 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
     text_->setAcceptRichText(false);
     text_->setFrameShape(QFrame::NoFrame);
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
-    text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text_->setWordWrapMode(longestUnbrokenRun(text) > wordWrapLimit
+                               ? QTextOption::WrapAnywhere
+                               : QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->viewport()->setAutoFillBackground(false);
     text_->setPlainText(text);
