@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdio>
@@ -31,12 +33,18 @@ public:
     }
 };
 
-// Every size of the application icon that the program carries.
+// Every size of the application icon that the program carries. The format is named, not
+// detected: detection would load every image-format plugin at start-up.
 QIcon loadApplicationIcon() {
     QIcon icon;
     QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")});
     while (it.hasNext()) {
-        icon.addFile(it.next());
+        QImageReader reader(it.next(), "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
+        if (!image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(std::move(image)));
+        }
     }
     return icon;
 }
