@@ -101,12 +101,14 @@ private slots:
         const QString text(1 << 20, QLatin1Char('7'));
         QApplication::clipboard()->setText(text);
         click(form->Edit1);
+        QElapsedTimer clock;
+        clock.start();
         QTest::keyClick(form->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        const qint64 pasted = clock.elapsed();
         QCOMPARE(form->Edit1->text().size(), text.size());
         QVERIFY(form->Edit1->text() == text);
         typeInto(form->Edit2, QStringLiteral("0"));
 
-        QElapsedTimer clock;
         qint64 shown = -1, okAt = -1;
         QString firstLine;
         ReportAnswerer answerer([&](TErrorDialog* d) {
@@ -123,13 +125,15 @@ private slots:
         const qint64 answered = clock.elapsed();
 
         QCOMPARE(answerer.count, 1);
+        QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(firstLine ==
                 QLatin1Char('"') + text + QStringLiteral("\" is not a valid boolean."));
         QCOMPARE(QApplication::focusWidget(), form->Edit1);
         QCOMPARE(form->Edit1->selectedText().size(), text.size());
-        std::printf("hostile: 1 MiB paste: press to report shown %lld ms, OK to window "
+        std::printf("hostile: 1 MiB paste %lld ms, press to report shown %lld ms, OK to window "
                     "answering %lld ms\n",
-                    static_cast<long long>(shown), static_cast<long long>(answered - okAt));
+                    static_cast<long long>(pasted), static_cast<long long>(shown),
+                    static_cast<long long>(answered - okAt));
         std::fflush(stdout);
 
         // Typing over the selection replaces the megabyte, and the next press is a step.
