@@ -21,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,9 +77,28 @@ Reading readByOracle(const std::string& text) {
 // Texts of every kind a user might leave in a box, most of them with a known reading.
 class TextSource {
 public:
-    explicit TextSource(std::uint64_t seed) : rng_(seed) {}
+    // The run opens with every fixed text once and the longest texts in both boxes at once,
+    // so that the memory a press can need at most has been needed by the first thousand.
+    explicit TextSource(std::uint64_t seed) : rng_(seed) {
+        for (const char* t : refusedTexts) {
+            warmUp_.push_back({t, Reading::Refused});
+            warmUp_.push_back({"1", Reading::True});
+        }
+        for (const char* t : overflowTexts) {
+            warmUp_.push_back({"0", Reading::False});
+            warmUp_.push_back({t, Reading::Overflow});
+        }
+        for (const int length : longLengths) {
+            for (int i = 0; i < 4; ++i) {
+                warmUp_.push_back(longText(length));
+            }
+        }
+    }
 
     Text next() {
+        if (next_ < warmUp_.size()) {
+            return warmUp_[next_++];
+        }
         // Mostly texts that read, so that the latch goes through all its states; about one
         // press in six is refused.
         const int kind = below(100);
@@ -157,50 +177,47 @@ private:
         return {s, value ? Reading::True : Reading::False};
     }
 
-    Text refused() {
-        static const std::array<const char*, 24> texts{
-            "",
-            " ",
-            "1 ",
-            "True ",
-            " TRUE",
-            "\tfalse",
-            "yes",
-            "no",
-            "1,5",
-            "0x1",
-            "$1",
-            "1e",
-            "1e+",
-            ".",
-            "+-1",
-            "1.2.3",
-            "INF",
-            "NAN",
-            "T",
-            "TRUEE",
-            "1E400x",
-            "e5",
-            "\xD0\x98\xD0\x9B\xD0\x98",                         // "ИЛИ", the gate's caption
-            "\xEF\xBC\xB4\xEF\xBC\xB2\xEF\xBC\xB5\xEF\xBC\xA5", // "TRUE" in full-width letters
-        };
-        return {texts[static_cast<std::size_t>(below(static_cast<int>(texts.size())))],
-                Reading::Refused};
+    static constexpr std::array<const char*, 24> refusedTexts{
+        "",
+        " ",
+        "1 ",
+        "True ",
+        " TRUE",
+        "\tfalse",
+        "yes",
+        "no",
+        "1,5",
+        "0x1",
+        "$1",
+        "1e",
+        "1e+",
+        ".",
+        "+-1",
+        "1.2.3",
+        "INF",
+        "NAN",
+        "T",
+        "TRUEE",
+        "1E400x",
+        "e5",
+        "\xD0\x98\xD0\x9B\xD0\x98",                         // "ИЛИ", the gate's caption
+        "\xEF\xBC\xB4\xEF\xBC\xB2\xEF\xBC\xB5\xEF\xBC\xA5", // "TRUE" in full-width letters
+    };
+    static constexpr std::array<const char*, 7> overflowTexts{
+        "2e308", "1e309", "-1e309", "1e5000", "1E5000x", "0e10000", " -1e99999999999999999999",
+    };
+    // Longer than the number reader takes, so refused whatever they hold.
+    static constexpr std::array<int, 5> longLengths{256, 300, 1000, 4000, 5000};
+
+    template <class List> auto pick(const List& list) {
+        return list[static_cast<std::size_t>(below(static_cast<int>(list.size())))];
     }
 
-    Text overflow() {
-        static const std::array<const char*, 7> texts{
-            "2e308", "1e309", "-1e309", "1e5000", "1E5000x", "0e10000", " -1e99999999999999999999",
-        };
-        return {texts[static_cast<std::size_t>(below(static_cast<int>(texts.size())))],
-                Reading::Overflow};
-    }
+    Text refused() { return {pick(refusedTexts), Reading::Refused}; }
+    Text overflow() { return {pick(overflowTexts), Reading::Overflow}; }
+    Text longText() { return longText(pick(longLengths)); }
 
-    // Longer than the number reader takes, so refused whatever it holds. Few lengths, so that
-    // the longest have all come by early in the run and the peak memory is reached then.
-    Text longText() {
-        static const std::array<int, 5> lengths{256, 300, 1000, 4000, 5000};
-        const int length = lengths[static_cast<std::size_t>(below(5))];
+    Text longText(int length) {
         std::string s;
         if (coin()) {
             s = "1" + std::string(static_cast<std::size_t>(length - 1), '0');
@@ -223,6 +240,8 @@ private:
     }
 
     std::mt19937_64 rng_;
+    std::vector<Text> warmUp_;
+    std::size_t next_ = 0;
 };
 
 long peakKiB() {
