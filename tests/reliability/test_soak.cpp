@@ -11,6 +11,10 @@
 
 #include <QTest>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -31,6 +35,7 @@ enum class Reading { False, True, Refused, Overflow };
 struct Text {
     std::string text;
     std::optional<Reading> known; // empty: the generator does not know, ask the reader
+    bool typed = false;           // typed key by key for certain, not only now and then
 };
 
 // The gates of one step, from its table: q, S, R -> OR1OUT, NOT1OUT, OR2OUT, NOT2OUT.
@@ -77,8 +82,9 @@ Reading readByOracle(const std::string& text) {
 // Texts of every kind a user might leave in a box, most of them with a known reading.
 class TextSource {
 public:
-    // The run opens with every fixed text once and the longest texts in both boxes at once,
-    // so that the memory a press can need at most has been needed by the first thousand.
+    // The run opens with every fixed text once and the long texts in both boxes at once, each
+    // then deleted by key (a box keeps what is deleted for its undo), so that the memory a
+    // press can need at most has been needed by the first thousand presses.
     explicit TextSource(std::uint64_t seed) : rng_(seed) {
         for (const char* t : refusedTexts) {
             warmUp_.push_back({t, Reading::Refused});
@@ -89,8 +95,11 @@ public:
             warmUp_.push_back({t, Reading::Overflow});
         }
         for (const int length : longLengths) {
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 2; ++i) {
                 warmUp_.push_back(longText(length));
+                warmUp_.push_back(longText(length));
+                warmUp_.push_back({"1", Reading::True, true});
+                warmUp_.push_back({"0", Reading::False, true});
             }
         }
     }
@@ -244,15 +253,31 @@ private:
     std::size_t next_ = 0;
 };
 
-long peakKiB() {
+// A figure of /proc/self/status in KiB ("VmHWM", "VmRSS"), or -1 where there is none.
+long statusKiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stol(line.substr(field.size() + 1));
         }
     }
     return -1;
+}
+
+// Peak and resident memory between presses. The allocator first hands back the free pages
+// it keeps: freed blocks it holds on to are not the program's, and where they land depends
+// on the order of allocations, so the peak moves by up to a megabyte with the same texts
+// while what the program holds does not move (valgrind's massif, press 1000 against 30000).
+struct Memory {
+    long peak = -1;
+    long resident = -1;
+};
+Memory memoryNow() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return {statusKiB("VmHWM"), statusKiB("VmRSS")};
 }
 
 std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
@@ -293,9 +318,14 @@ private slots:
         TextSource source(seed);
         std::mt19937_64 how(seed ^ 0x9e3779b97f4a7c15ULL);
         Model model;
-        ReportAnswerer answerer(ReportAnswerer::clickOk());
+        // Each report is drawn before OK is clicked, as the user sees it: otherwise whether a
+        // report got its window's pixels depends on timing, and so does the peak memory.
+        ReportAnswerer answerer([](TErrorDialog* d) {
+            d->repaint();
+            QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        });
         std::uint64_t reports = 0;
-        long peakAfterFirst = 0;
+        Memory afterFirst;
         const auto started = std::chrono::steady_clock::now();
 
         for (std::uint64_t press = 1; press <= presses; ++press) {
@@ -305,8 +335,8 @@ private slots:
                                       .arg(seed)
                                       .arg(press)
                                       .arg(shown(set.text), shown(reset.text));
-            putText(form->Edit1, set.text, how);
-            putText(form->Edit2, reset.text, how);
+            putText(form->Edit1, set, how);
+            putText(form->Edit2, reset, how);
             QVERIFY2(form->Edit1->utf8Text() == set.text && form->Edit2->utf8Text() == reset.text,
                      qPrintable(
                          QStringLiteral("box did not take the text whole (\"%1\", \"%2\"): ")
@@ -335,6 +365,8 @@ private slots:
 
             const int before = answerer.count;
             pressButton(form->Button1, how);
+            // Back in the event loop, as after any press: the window draws its new texts.
+            QCoreApplication::processEvents();
             const int seen = answerer.count - before;
             QVERIFY2(!Application.terminated() && form->isVisible(),
                      qPrintable(QStringLiteral("window gone: ") + where));
@@ -372,34 +404,38 @@ private slots:
                      qPrintable(QStringLiteral("latch differs from the model: ") + where));
 
             if (press == 1000) {
-                peakAfterFirst = peakKiB();
+                afterFirst = memoryNow();
             }
         }
 
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const long peakAtEnd = peakKiB();
-        std::printf("soak: %llu presses, %llu reports, %.1f s; peak memory %ld KiB after 1000 "
-                    "presses, %ld KiB at the end\n",
+        const Memory atEnd = memoryNow();
+        std::printf("soak: %llu presses, %llu reports, %.1f s; memory after 1000 presses: peak "
+                    "%ld KiB, resident %ld KiB; at the end: peak %ld KiB, resident %ld KiB\n",
                     static_cast<unsigned long long>(presses),
-                    static_cast<unsigned long long>(reports), seconds, peakAfterFirst, peakAtEnd);
+                    static_cast<unsigned long long>(reports), seconds, afterFirst.peak,
+                    afterFirst.resident, atEnd.peak, atEnd.resident);
         std::fflush(stdout);
+        if (atEnd.resident < 0) {
+            QSKIP("no /proc/self/status: memory not measured");
+        }
         if (presses >= 1000) {
-            QVERIFY(peakAfterFirst > 0);
-            QVERIFY2(peakAtEnd - peakAfterFirst <= 1024,
-                     qPrintable(QStringLiteral("peak memory grew by %1 KiB (seed %2)")
-                                    .arg(peakAtEnd - peakAfterFirst)
+            QVERIFY2(atEnd.resident - afterFirst.resident <= 1024,
+                     qPrintable(QStringLiteral("resident memory grew by %1 KiB (seed %2)")
+                                    .arg(atEnd.resident - afterFirst.resident)
                                     .arg(seed)));
         }
     }
 
 private:
     // Short plain texts are typed key by key, the rest set as a paste would.
-    static void putText(TEdit* edit, const std::string& text, std::mt19937_64& how) {
+    static void putText(TEdit* edit, const Text& t, std::mt19937_64& how) {
+        const std::string& text = t.text;
         const bool typeable =
             text.size() <= 12 && text.find('\t') == std::string::npos &&
             std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
-        if (typeable && how() % 8 == 0) {
+        if (typeable && (t.typed || how() % 8 == 0)) {
             edit->setFocus(Qt::TabFocusReason);
             edit->selectAll(); // already selected unless the box had the focus
             QTest::keyClick(edit, Qt::Key_Delete);
