@@ -11,11 +11,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -52,12 +53,19 @@ private:
     }
 };
 
-// A subclass's key handler reached from TEdit::event; a style query reached from
-// TEdit::focusInEvent; a selection signal emitted inside TEdit::mouseReleaseEvent.
+// A subclass's key handler reached from TEdit::event; a slot on the selection, which both
+// TEdit::focusInEvent and TEdit::mouseReleaseEvent change.
 class TThrowingEdit : public TEdit {
 public:
-    using TEdit::TEdit;
-    bool armStyle = false;
+    explicit TThrowingEdit(QWidget* parent) : TEdit(parent) {
+        connect(this, &QLineEdit::selectionChanged, this, [this] {
+            if (!selectionError.empty()) {
+                const std::string message = std::exchange(selectionError, {});
+                throw EConvertError(message);
+            }
+        });
+    }
+    std::string selectionError; // thrown once by the next change of the selection
 
     void focusInNow(Qt::FocusReason reason) {
         QFocusEvent event(QEvent::FocusIn, reason);
@@ -75,13 +83,6 @@ protected:
             throw EConvertError("key pressed.");
         }
         TEdit::keyPressEvent(event);
-    }
-    void initStyleOption(QStyleOptionFrame* option) const override {
-        if (armStyle) {
-            const_cast<TThrowingEdit*>(this)->armStyle = false;
-            throw EConvertError("edit focused.");
-        }
-        TEdit::initStyleOption(option);
     }
 };
 
@@ -287,48 +288,48 @@ private slots:
         mainWindowStillWorks();
     }
 
+    // QLineEdit's focus handling also asks a subclass for its style option, but a throw there
+    // strands Qt's own option object (QtWidgets is built without exceptions, so its frames
+    // are not unwound). The selection it makes on a Tab reaches user code cleanly.
     void editFocusIn() {
+        form->Edit->setText(QStringLiteral("12345"));
+        form->Edit->deselect();
         EXPECT_ONE_REPORT("edit focused.", [&] {
-            form->Edit->armStyle = true;
-            form->Edit->focusInNow(Qt::OtherFocusReason);
+            form->Edit->selectionError = "edit focused.";
+            form->Edit->focusInNow(Qt::TabFocusReason);
         });
-        QVERIFY(!form->Edit->armStyle);
+        QVERIFY(form->Edit->selectionError.empty());
         activate(form.get());
         form->Boom->setFocus();
+        form->Edit->deselect();
         EXPECT_ONE_REPORT("edit focused.", [&] {
-            form->Edit->armStyle = true;
+            form->Edit->selectionError = "edit focused.";
             QTest::keyClick(form->windowHandle(), Qt::Key_Tab); // Boom -> Label (no focus) -> Edit
         });
-        QVERIFY(!form->Edit->armStyle);
+        QVERIFY(form->Edit->selectionError.empty());
+        QCOMPARE(form->focusWidget(), form->Edit); // the Tab did move the focus
         mainWindowStillWorks();
     }
 
     // QLineEdit's release handling calls nothing a subclass can override; what reaches user
-    // code from TEdit::mouseReleaseEvent is the selection it makes, through its signal.
+    // code from TEdit::mouseReleaseEvent is the selection it makes on the first click.
     void editMouseRelease() {
         form->Edit->setText(QStringLiteral("12345"));
-        bool armed = false;
-        connect(form->Edit, &QLineEdit::selectionChanged, form.get(), [&armed] {
-            if (armed) {
-                armed = false;
-                throw EConvertError("selection changed.");
-            }
-        });
         EXPECT_ONE_REPORT("selection changed.", [&] {
             form->Edit->deselect();
-            form->Edit->focusInNow(Qt::MouseFocusReason); // the first click selects all
-            armed = true;
+            form->Edit->focusInNow(Qt::MouseFocusReason);
+            form->Edit->selectionError = "selection changed.";
             form->Edit->releaseNow();
         });
-        QVERIFY(!armed);
+        QVERIFY(form->Edit->selectionError.empty());
         activate(form.get());
         form->Boom->setFocus();
         form->Edit->deselect();
         EXPECT_ONE_REPORT("selection changed.", [&] {
-            armed = true;
+            form->Edit->selectionError = "selection changed.";
             clickThroughWindow(form->Edit);
         });
-        QVERIFY(!armed);
+        QVERIFY(form->Edit->selectionError.empty());
         mainWindowStillWorks();
     }
 
@@ -352,23 +353,22 @@ private slots:
     }
 
     // The last line: an event filter runs inside QApplication::notify, before any control.
+    // An event of the program's own type: with a mouse event, QApplication::notify's copy of
+    // it would be stranded by the throw, as Qt's frames are not unwound.
     void applicationNotify() {
-        ThrowingFilter filter(QEvent::MouseButtonPress);
+        const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        ThrowingFilter filter(type);
         main->Button1->installEventFilter(&filter);
-        main->Edit1->setText(QStringLiteral("1"));
-        main->Edit2->setText(QStringLiteral("0"));
-        activate(main.get());
         EXPECT_ONE_REPORT("filtered.", [&] {
-            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
-                              main->Button1->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                              Qt::LeftButton, {});
-            QCoreApplication::sendEvent(main->Button1, &press);
+            QEvent event(type);
+            QCoreApplication::sendEvent(main->Button1, &event);
         });
-        activate(main.get());
-        EXPECT_ONE_REPORT("filtered.", [&] { clickThroughWindow(main->Button1); });
-        QVERIFY(main->Edit6->text().isEmpty()); // the press never reached the button
+        EXPECT_ONE_REPORT("filtered.", [&] {
+            QCoreApplication::postEvent(main->Button1, new QEvent(type));
+            QCoreApplication::processEvents(); // delivered by the event loop
+        });
+        mainWindowStillWorks(); // with the filter still in place
         main->Button1->removeEventFilter(&filter);
-        mainWindowStillWorks();
     }
 };
 
