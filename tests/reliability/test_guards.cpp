@@ -36,16 +36,16 @@ protected:
 
     // The painter asks the widget for these as it starts on it, inside TLabel::paintEvent.
     QPainter* sharedPainter() const override {
-        disarmedThrow();
+        throwIfArmed();
         return TLabel::sharedPainter();
     }
     QPaintDevice* redirected(QPoint* offset) const override {
-        disarmedThrow();
+        throwIfArmed();
         return TLabel::redirected(offset);
     }
 
 private:
-    void disarmedThrow() const {
+    void throwIfArmed() const {
         if (armPaint) {
             const_cast<TThrowingLabel*>(this)->armPaint = false;
             throw EConvertError("label painted.");
