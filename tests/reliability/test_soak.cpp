@@ -27,6 +27,14 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SRLATCH_UNDER_ASAN
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SRLATCH_UNDER_ASAN
+#endif
+#endif
+
 namespace {
 
 // What reading a text gives: a truth value, a refusal, or an overflow.
@@ -417,9 +425,12 @@ private slots:
                     static_cast<unsigned long long>(reports), seconds, afterFirst.peak,
                     afterFirst.resident, atEnd.peak, atEnd.resident);
         std::fflush(stdout);
-        if (atEnd.resident < 0) {
-            QSKIP("no /proc/self/status: memory not measured");
-        }
+#ifdef SRLATCH_UNDER_ASAN
+        // Its quarantine holds freed blocks for a while; LeakSanitizer looks for leaks instead.
+        std::printf("soak: memory not checked under AddressSanitizer\n");
+        return;
+#endif
+        QVERIFY2(atEnd.resident > 0, "no resident memory figure in /proc/self/status");
         if (presses >= 1000) {
             QVERIFY2(atEnd.resident - afterFirst.resident <= 1024,
                      qPrintable(QStringLiteral("resident memory grew by %1 KiB (seed %2)")
