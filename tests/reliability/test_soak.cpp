@@ -276,7 +276,7 @@ long statusKiB(const std::string& field) {
 // Peak and resident memory between presses. The allocator first hands back the free pages
 // it keeps: freed blocks it holds on to are not the program's, and where they land depends
 // on the order of allocations, so the peak moves by up to a megabyte with the same texts
-// while what the program holds does not move (valgrind's massif, press 1000 against 30000).
+// while what the program holds does not (valgrind's massif: 1.73 MB at press 1000 and 100000).
 struct Memory {
     long peak = -1;
     long resident = -1;
