@@ -10,12 +10,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
+from latch_window import BUTTON, RESET, SET, F, T, LatchWindowTest  # noqa: E402
 
-SET, RESET = "Set (S)", "Reset (R)"
-OUTPUTS = ["Upper OR output", "Lower OR output", "Q2 (upper NOT output)", "Q1 (lower NOT output)"]
-BUTTON = "Set / Reset"
 INSTRUCTIONS = ["Press OK to ignore and risk data corruption.", "Press Cancel to kill the program."]
-T, F = "True", "False"
 
 
 def body_lines(alert):
@@ -32,17 +29,7 @@ def body_lines(alert):
     return re.split(r"\r\n|\r|\n|\u2028|\u2029", bodies[0])
 
 
-class ErrorReport(rig.DesktopTest):
-    def start_ready(self, exe=None):
-        app = self.start(exe)
-        app.wait_focus(SET)
-        app.boxes = {name: app.control(name) for name in (SET, RESET, *OUTPUTS)}
-        app.button = app.control(BUTTON, rig.ROLE_BUTTON)
-        return app
-
-    def outputs(self, app):
-        return [rig.text(app.boxes[n]) for n in OUTPUTS]
-
+class ErrorReport(LatchWindowTest):
     def press(self, app, s=None, r=None):
         """Types the inputs given and presses the button with the mouse."""
         if s is not None:

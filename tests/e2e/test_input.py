@@ -9,26 +9,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
+from latch_window import BUTTON, OUTPUTS, RESET, SET, F, T, LatchWindowTest  # noqa: E402
 
-SET, RESET = "Set (S)", "Reset (R)"
-OUTPUTS = ["Upper OR output", "Lower OR output", "Q2 (upper NOT output)", "Q1 (lower NOT output)"]
-BUTTON = "Set / Reset"
 TAB_ORDER = [SET, RESET, *OUTPUTS, BUTTON]
 
-T, F = "True", "False"
 
 
-class Input(rig.DesktopTest):
-    def start_ready(self):
-        app = self.start()
-        app.wait_focus(SET)
-        app.boxes = {name: app.control(name) for name in (SET, RESET, *OUTPUTS)}
-        app.button = app.control(BUTTON, rig.ROLE_BUTTON)
-        return app
-
-    def outputs(self, app):
-        return [rig.text(app.boxes[n]) for n in OUTPUTS]
-
+class Input(LatchWindowTest):
     def clear_outputs(self, app):
         # Empty boxes show when a press has written them, even if it writes what was there.
         for name in OUTPUTS:

@@ -3,6 +3,7 @@
 // and once reached through real input. Either way the report must come up once, nothing
 // may escape, and the window must go on working.
 #include "../widgets/report_answerer.h"
+#include "../widgets/widget_test_main.h"
 #include "latch/exceptions.h"
 #include "platform/application.h"
 #include "unit1.h"
@@ -373,14 +374,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    Application.Initialize(argc, argv);
-    int failures = 0;
-    {
-        GuardsTest test;
-        failures = QTest::qExec(&test, argc, argv);
-    }
-    Application.destroy();
-    return failures;
+    return runWidgetTest<GuardsTest>(argc, argv);
 }
 
 #include "test_guards.moc"

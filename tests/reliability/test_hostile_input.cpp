@@ -2,6 +2,7 @@
 // and closing the main window while a report is open. Input goes through the window system
 // (QWindow-level events), which is where a modal report blocks it.
 #include "../widgets/report_answerer.h"
+#include "../widgets/widget_test_main.h"
 #include "platform/application.h"
 #include "unit1.h"
 
@@ -195,14 +196,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    Application.Initialize(argc, argv);
-    int failures = 0;
-    {
-        HostileInputTest test;
-        failures = QTest::qExec(&test, argc, argv);
-    }
-    Application.destroy();
-    return failures;
+    return runWidgetTest<HostileInputTest>(argc, argv);
 }
 
 #include "test_hostile_input.moc"

@@ -4,6 +4,7 @@
 // one report, and memory must not creep.
 //   SRLATCH_SOAK_PRESSES (default 100000), SRLATCH_SOAK_SEED (default: from the clock)
 #include "../widgets/report_answerer.h"
+#include "../widgets/widget_test_main.h"
 #include "latch/exceptions.h"
 #include "latch/truth_text.h"
 #include "platform/application.h"
@@ -475,14 +476,7 @@ private:
 };
 
 int main(int argc, char* argv[]) {
-    Application.Initialize(argc, argv);
-    int failures = 0;
-    {
-        SoakTest test;
-        failures = QTest::qExec(&test, argc, argv);
-    }
-    Application.destroy();
-    return failures;
+    return runWidgetTest<SoakTest>(argc, argv);
 }
 
 #include "test_soak.moc"

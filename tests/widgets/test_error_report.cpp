@@ -2,6 +2,7 @@
 #include "latch/exceptions.h"
 #include "platform/application.h"
 #include "report_answerer.h"
+#include "widget_test_main.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -229,14 +230,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    Application.Initialize(argc, argv);
-    int failures = 0;
-    {
-        ErrorReportTest test;
-        failures = QTest::qExec(&test, argc, argv);
-    }
-    Application.destroy();
-    return failures;
+    return runWidgetTest<ErrorReportTest>(argc, argv);
 }
 
 #include "test_error_report.moc"

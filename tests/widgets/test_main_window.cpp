@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "report_answerer.h"
 #include "unit1.h"
+#include "widget_test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -359,14 +360,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    Application.Initialize(argc, argv);
-    int failures = 0;
-    {
-        MainWindowTest test;
-        failures = QTest::qExec(&test, argc, argv);
-    }
-    Application.destroy();
-    return failures;
+    return runWidgetTest<MainWindowTest>(argc, argv);
 }
 
 #include "test_main_window.moc"
