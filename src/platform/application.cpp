@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,17 +35,25 @@ public:
 };
 
 // Every size of the application icon that the program carries. The format is named, not
-// detected: detection would load every image-format plugin at start-up.
+// detected: detection would load every image-format plugin at start-up. Smallest first: the
+// window system's copy of the icon is built in that order, and growing it by the largest
+// image last keeps the peak memory of start-up low.
 QIcon loadApplicationIcon() {
-    QIcon icon;
+    QList<QImage> images;
     QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")});
     while (it.hasNext()) {
         QImageReader reader(it.next(), "png");
         reader.setAutoDetectImageFormat(false);
         QImage image = reader.read();
         if (!image.isNull()) {
-            icon.addPixmap(QPixmap::fromImage(std::move(image)));
+            images.push_back(std::move(image));
         }
+    }
+    std::sort(images.begin(), images.end(),
+              [](const QImage& a, const QImage& b) { return a.width() < b.width(); });
+    QIcon icon;
+    for (QImage& image : images) {
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
     }
     return icon;
 }
