@@ -291,6 +291,22 @@ private:
 class Differential : public ::testing::Test {};
 #endif
 
+// One operation on the FPU and in software, rounded alike or recorded as a mismatch.
+template <class Native, class Soft>
+void compareOperation(const Extended& a, const Extended& b, const char* symbol, Native native,
+                      Soft softOp, Tally& tally, Mismatches& bad) {
+    volatile long double x = toNative(a);
+    volatile long double y = toNative(b);
+    volatile long double r = native(x, y);
+    const auto expected = nativeResult(r);
+    tally.add(expected);
+    const auto actual = soft([&] { return softOp(a, b); });
+    if (expected != actual) {
+        bad.add(describe(a) + " " + symbol + " " + describe(b) + ": x87 " + describe(expected) +
+                ", soft " + describe(actual));
+    }
+}
+
 TEST_F(Differential, Multiply) {
     OperandSource source(kSeed);
     Mismatches bad;
@@ -301,16 +317,9 @@ TEST_F(Differential, Multiply) {
             i % 2 == 0 ? source.pairFor(false) : std::pair{source.operand(), source.operand()};
         const Extended& a = operands.first;
         const Extended& b = operands.second;
-        volatile long double x = toNative(a);
-        volatile long double y = toNative(b);
-        volatile long double r = x * y;
-        const auto expected = nativeResult(r);
-        tally.add(expected);
-        const auto actual = soft([&] { return a * b; });
-        if (expected != actual) {
-            bad.add(describe(a) + " * " + describe(b) + ": x87 " + describe(expected) + ", soft " +
-                    describe(actual));
-        }
+        compareOperation(
+            a, b, "*", [](long double x, long double y) { return x * y; },
+            [](const Extended& p, const Extended& q) { return p * q; }, tally, bad);
     }
     EXPECT_EQ(bad.count(), 0U) << bad.report();
     tally.expectAllKinds("products");
@@ -329,16 +338,9 @@ TEST_F(Differential, Divide) {
         if (b.significand() == 0) {
             continue;
         }
-        volatile long double x = toNative(a);
-        volatile long double y = toNative(b);
-        volatile long double r = x / y;
-        const auto expected = nativeResult(r);
-        tally.add(expected);
-        const auto actual = soft([&] { return a / b; });
-        if (expected != actual) {
-            bad.add(describe(a) + " / " + describe(b) + ": x87 " + describe(expected) + ", soft " +
-                    describe(actual));
-        }
+        compareOperation(
+            a, b, "/", [](long double x, long double y) { return x / y; },
+            [](const Extended& p, const Extended& q) { return p / q; }, tally, bad);
     }
     EXPECT_EQ(bad.count(), 0U) << bad.report();
     tally.expectAllKinds("quotients");
@@ -366,16 +368,9 @@ TEST_F(Differential, Add) {
             a = source.operand();
             b = source.operand();
         }
-        volatile long double x = toNative(a);
-        volatile long double y = toNative(b);
-        volatile long double r = x + y;
-        const auto expected = nativeResult(r);
-        tally.add(expected);
-        const auto actual = soft([&] { return a + b; });
-        if (expected != actual) {
-            bad.add(describe(a) + " + " + describe(b) + ": x87 " + describe(expected) + ", soft " +
-                    describe(actual));
-        }
+        compareOperation(
+            a, b, "+", [](long double x, long double y) { return x + y; },
+            [](const Extended& p, const Extended& q) { return p + q; }, tally, bad);
     }
     EXPECT_EQ(bad.count(), 0U) << bad.report();
     tally.expectAllKinds("sums");
