@@ -238,7 +238,8 @@ private:
     Text longText(int length) {
         std::string s;
         if (coin()) {
-            s = "1" + std::string(static_cast<std::size_t>(length - 1), '0');
+            s.assign(static_cast<std::size_t>(length), '0');
+            s.front() = '1';
         } else {
             for (int i = 0; i < length; ++i) {
                 s += static_cast<char>(' ' + below(95));
