@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -34,15 +35,16 @@ public:
     }
 };
 
-// Every size of the application icon that the program carries. The format is named, not
-// detected: detection would load every image-format plugin at start-up. Smallest first: the
-// window system's copy of the icon is built in that order, and growing it by the largest
-// image last keeps the peak memory of start-up low.
+// The application icon: every image the program carries under :/icons. Each format is taken
+// from the file name, not detected: detection would load every image-format plugin at
+// start-up. Smallest first: the window system's copy of the icon is built in that order, and
+// growing it by the largest image last keeps the peak memory of start-up low.
 QIcon loadApplicationIcon() {
     QList<QImage> images;
-    QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")});
+    QDirIterator it(QStringLiteral(":/icons"), QDir::Files);
     while (it.hasNext()) {
-        QImageReader reader(it.next(), "png");
+        it.next();
+        QImageReader reader(it.filePath(), it.fileInfo().suffix().toLatin1());
         reader.setAutoDetectImageFormat(false);
         QImage image = reader.read();
         if (!image.isNull()) {
