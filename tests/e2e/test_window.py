@@ -5,12 +5,27 @@ size, its controls, its class and icon, and how closing it ends the program.
 """
 
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
 
 YELLOW = (255, 255, 0)
+WINDOW_ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
+                            "icons", "window")
+
+
+def bitmap_alpha(path):
+    """(size, the alpha of every pixel top row first) of one of the committed 32-bit bitmaps."""
+    with open(path, "rb") as f:
+        data = f.read()
+    (offset,) = struct.unpack_from("<I", data, 10)
+    width, height = struct.unpack_from("<ii", data, 18)
+    rows = [data[offset + r * width * 4:offset + (r + 1) * width * 4] for r in range(abs(height))]
+    if height > 0:  # stored bottom row first
+        rows.reverse()
+    return width, [row[i + 3] for row in rows for i in range(0, len(row), 4)]
 
 # name, left, top, width relative to the client area (the height follows the font)
 BOXES = [
@@ -108,12 +123,16 @@ class MainWindow(rig.DesktopTest):
                 expected = title or rig.title_of(rig.EXECUTABLE)
                 self.assertEqual(self.desk.prop(app.window, "WM_CLASS"), [expected, expected])
                 if title is None:
+                    # the committed artwork in the sizes a window shows, each pixel's coverage kept
+                    expected_alpha = dict(bitmap_alpha(os.path.join(WINDOW_ICONS, f))
+                                          for f in os.listdir(WINDOW_ICONS))
                     icons = self.desk.icons(app.window)
                     self.assertEqual(sorted((w, h) for w, h, _ in icons),
-                                     [(s, s) for s in (16, 32, 48, 64, 128, 256)])
+                                     [(s, s) for s in (16, 32, 48, 64)])
+                    self.assertEqual(sorted(expected_alpha), [16, 32, 48, 64])
                     for w, h, pixels in icons:
-                        self.assertEqual(len(pixels), w * h)
-                        self.assertTrue(any(p >> 24 for p in pixels), f"{w}x{h} icon is blank")
+                        self.assertEqual([p >> 24 for p in pixels], expected_alpha[w],
+                                         f"{w}x{h} icon")
                 app.stop()
 
     def test_arguments_change_nothing(self):
