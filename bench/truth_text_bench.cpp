@@ -2,7 +2,7 @@
 // texts the number form allows, and the software extended arithmetic against the x87's own
 // `long double` doing the same steps (where the processor has that format).
 //   bench_truth_text --benchmark_filter=StrToBool/typical
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "latch/extended.h"
 #include "latch/number_reader.h"
 #include "latch/truth_text.h"

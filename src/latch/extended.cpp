@@ -1,6 +1,6 @@
 #include "latch/extended.h"
 
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "latch/number_reader.h"
 
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 
 #include <cstddef>
 #include <cstdint>

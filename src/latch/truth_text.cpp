@@ -1,6 +1,6 @@
 #include "latch/truth_text.h"
 
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "latch/number_reader.h"
 
 #include <cstddef>

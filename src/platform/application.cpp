@@ -1,6 +1,6 @@
 #include "platform/application.h"
 
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "platform/error_dialog.h"
 
 #include <QApplication>

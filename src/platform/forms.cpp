@@ -1,6 +1,6 @@
 #include "platform/forms.h"
 
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "platform/application.h"
 
 #include <QAbstractButton>

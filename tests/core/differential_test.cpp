@@ -4,7 +4,7 @@
 // Runs only where long double is the x87 format; elsewhere it is skipped.
 // SRLATCH_DIFFERENTIAL_SCALE=<k> multiplies the corpus sizes, SRLATCH_DIFFERENTIAL_SEED=<s>
 // picks another seed.
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "latch/extended.h"
 #include "latch/number_reader.h"
 #include "latch/truth_text.h"

@@ -1,6 +1,6 @@
 // The software extended arithmetic on hand-worked cases: these run on every CPU, the x87
 // comparison only where the FPU has the format.
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "latch/extended.h"
 #include "test_support.h"
 

@@ -1,5 +1,5 @@
 // The evaluation step of the latch: the gate table, sequences of presses, failed presses.
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "latch/latch.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The number reader: where it stops, the extended value it gives, and when it overflows.
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "latch/extended.h"
 #include "latch/number_reader.h"
 #include "test_support.h"

@@ -1,5 +1,5 @@
 // Truth values read from texts and written as texts.
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "latch/truth_text.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 // A program whose main window cannot be built: its start-up must report the error and
 // end with exit code 217 without ever showing a window. Used only by the e2e tests.
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "platform/application.h"
 #include "platform/forms.h"
 

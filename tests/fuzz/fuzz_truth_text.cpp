@@ -3,7 +3,7 @@
 // exception, a crash or a sanitizer report is a finding; so is a broken rule below, which
 // traps so that libFuzzer keeps the input. Where `long double` is the x87 format, the
 // software arithmetic must also match the processor's bit for bit.
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "latch/extended.h"
 #include "latch/number_reader.h"
 #include "latch/truth_text.h"

@@ -4,7 +4,7 @@
 // may escape, and the window must go on working.
 #include "../widgets/report_answerer.h"
 #include "../widgets/widget_test_main.h"
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "platform/application.h"
 #include "unit1.h"
 

@@ -5,7 +5,7 @@
 //   SRLATCH_SOAK_PRESSES (default 100000), SRLATCH_SOAK_SEED (default: from the clock)
 #include "../widgets/report_answerer.h"
 #include "../widgets/widget_test_main.h"
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "latch/truth_text.h"
 #include "platform/application.h"
 #include "unit1.h"

@@ -1,7 +1,7 @@
 // A whole program run for the error report's ways of ending, which end the process and so
 // cannot be watched from inside the test itself. The scenario is the first argument; what
 // happened is printed as words on stdout, and the exit code is the program's own.
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "platform/application.h"
 #include "report_answerer.h"
 #include "unit1.h"

@@ -1,5 +1,5 @@
 // The error report: its texts, which errors it shows, its answers, and how each ends.
-#include "latch/exceptions.h"
+#include "errors/exceptions.h"
 #include "platform/application.h"
 #include "report_answerer.h"
 #include "widget_test_main.h"
