@@ -4,15 +4,30 @@
 #include "latch/latch.h"
 #include "platform/controls.h"
 #include "platform/forms.h"
-#include "ui_tform1.h"
 
-class TForm1 : public TForm, public Ui::Form1 {
-    Q_OBJECT
+class TForm1 : public TForm {
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    TButton* Button1 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TEdit* Edit3 = nullptr;
+    TEdit* Edit4 = nullptr;
+    TEdit* Edit5 = nullptr;
+    TEdit* Edit6 = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* Label4 = nullptr;
+    TLabel* Label5 = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* Label7 = nullptr;
+    TLabel* Label8 = nullptr;
+
+    // Built from the stored layout "TFORM1".
+    TForm1();
 
     // Bound by name from the stored layout to the click of Button1.
-    Q_INVOKABLE void Button1Click(QObject* Sender);
+    void Button1Click(TObject* Sender);
 };
 
 extern TForm1* Form1;

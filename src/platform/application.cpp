@@ -1,73 +1,15 @@
 #include "platform/application.h"
 
 #include "errors/exceptions.h"
-#include "platform/error_dialog.h"
+#include "platform/backend.h"
+#include "platform/forms.h"
 
-#include <QApplication>
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
-#include <QWidget>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 TApplication Application;
 
 namespace {
-
-// Last line of defence behind the guards at our own entry points: an exception must
-// never unwind through Qt's event delivery.
-class GuardedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (...) {
-            Application.HandleException(std::current_exception());
-            return false;
-        }
-    }
-};
-
-// The application icon: every image the program carries under :/icons. Each format is taken
-// from the file name, not detected: detection would load every image-format plugin at
-// start-up. Smallest first: the window system's copy of the icon is built in that order, and
-// growing it by the largest image last keeps the peak memory of start-up low.
-QIcon loadApplicationIcon() {
-    QList<QImage> images;
-    QDirIterator it(QStringLiteral(":/icons"), QDir::Files);
-    while (it.hasNext()) {
-        it.next();
-        QImageReader reader(it.filePath(), it.fileInfo().suffix().toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        QImage image = reader.read();
-        if (!image.isNull()) {
-            images.push_back(std::move(image));
-        }
-    }
-    std::sort(images.begin(), images.end(),
-              [](const QImage& a, const QImage& b) { return a.width() < b.width(); });
-    QIcon icon;
-    for (QImage& image : images) {
-        icon.addPixmap(QPixmap::fromImage(std::move(image)));
-    }
-    return icon;
-}
-
-void focusFirstControl(QWidget* window) {
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window)) {
-            w->setFocus(Qt::ActiveWindowFocusReason);
-            return;
-        }
-    }
-}
 
 [[noreturn]] void endProgramNow(int code) {
     std::fflush(nullptr);
@@ -107,19 +49,9 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(int argc, char* argv[]) {
     startupStep([&] {
-        // Coordinates are device pixels, as the layout gives them.
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        if (!QCoreApplication::instance()) {
-            // Only the program's name is passed on: command-line arguments change nothing.
-            static int qtArgc = 1;
-            static char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("srlatch"), nullptr};
-            app_ = std::make_unique<GuardedApplication>(qtArgc, qtArgv);
-        }
-        // The task-switcher entry shows the application title: both parts of WM_CLASS.
-        const std::string title = applicationTitle();
-        QCoreApplication::setApplicationName(QString::fromStdString(title));
-        qputenv("RESOURCE_NAME", QByteArray::fromStdString(title));
-        QApplication::setWindowIcon(loadApplicationIcon());
+        connected_ = true;
+        platform::backend::connect(argc, argv);
+        platform::backend::createApplicationEntry(applicationTitle());
         initialized_ = true;
     });
 }
@@ -128,10 +60,10 @@ std::string TApplication::applicationTitle() const {
     if (!Title.empty()) {
         return Title;
     }
-    return titleFromExecutablePath(QCoreApplication::applicationFilePath().toStdString());
+    return titleFromExecutablePath(platform::backend::executablePath());
 }
 
-void TApplication::adoptForm(std::unique_ptr<QWidget> form) {
+void TApplication::adoptForm(std::unique_ptr<TForm> form) {
     if (!mainForm_) {
         mainForm_ = form.get();
     }
@@ -140,36 +72,33 @@ void TApplication::adoptForm(std::unique_ptr<QWidget> form) {
 
 int TApplication::Run() {
     startupStep([&] {
-        if (!mainForm_) {
-            return;
+        if (mainForm_) {
+            platform::backend::showMainForm(*mainForm_);
         }
-        mainForm_->show();
-        mainForm_->raise();
-        mainForm_->activateWindow();
-        focusFirstControl(mainForm_);
     });
+    int code = exitNormal;
     if (terminated_) {
-        destroy();
-        return 0;
+        // Cancel in a report during start-up ends the program like any Cancel.
+    } else if (!startupOk_) {
+        code = exitStartupFailure;
+    } else if (mainForm_) {
+        code = platform::backend::runEventLoop();
     }
-    if (!startupOk_) {
-        destroy();
-        return 217;
-    }
-    const int code = QApplication::exec();
     destroy();
     return code;
 }
 
 void TApplication::Terminate() {
     terminated_ = true;
-    QCoreApplication::exit(0);
+    if (connected_) {
+        platform::backend::quitEventLoop();
+    }
 }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept {
     if (reporting_) {
         // Raised while another error is being reported: no second dialog.
-        endProgramNow(0);
+        endProgramNow(exitNormal);
     }
     reporting_ = true;
     try {
@@ -187,7 +116,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
         }
     } catch (...) {
         // The report itself failed; there is no safe way to go on.
-        endProgramNow(0);
+        endProgramNow(exitNormal);
     }
     reporting_ = false;
 }
@@ -205,8 +134,9 @@ void TApplication::showException(std::string message) {
     if (title.empty()) {
         title = "Error";
     }
-    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : mainForm_;
-    if (!TErrorDialog::ask(owner, title, errorReportBody(std::move(message)))) {
+    TForm* active = platform::backend::activeForm();
+    if (!platform::backend::askReport(active ? active : mainForm_, title,
+                                      errorReportBody(std::move(message)))) {
         silenced_ = true;
         Terminate();
     }
@@ -217,5 +147,8 @@ void TApplication::destroy() {
         forms_.pop_back();
     }
     mainForm_ = nullptr;
-    app_.reset();
+    if (connected_) {
+        connected_ = false;
+        platform::backend::disconnect();
+    }
 }

@@ -1,5 +1,6 @@
 // The application object: start-up, the event loop, shutdown, and the one place where
-// errors that escape an event handler are caught and reported.
+// errors that escape an event handler are caught and reported. The same on every window
+// system; the back end supplies the windows, the loop and the dialog.
 #pragma once
 
 #include <exception>
@@ -8,14 +9,17 @@
 #include <string_view>
 #include <vector>
 
-class QApplication;
-class QWidget;
+class TForm;
 
 // The executable's file name without folder and last extension ("/x/a.b.c" -> "a.b").
 std::string titleFromExecutablePath(std::string_view path);
 
 // "<message>\r\rPress OK ...\rPress Cancel ..." with the message given its full stop.
 std::string errorReportBody(std::string message);
+
+// Exit codes of the process.
+inline constexpr int exitNormal = 0;
+inline constexpr int exitStartupFailure = 217;
 
 class TApplication {
 public:
@@ -32,9 +36,14 @@ public:
     template <class Form> void CreateForm(Form*& reference) {
         startupStep([&] {
             reference = nullptr;
-            auto form = std::make_unique<Form>(nullptr);
+            auto form = std::make_unique<Form>();
             reference = form.get();
-            adoptForm(std::move(form));
+            try {
+                adoptForm(std::move(form));
+            } catch (...) {
+                reference = nullptr;
+                throw;
+            }
         });
     }
 
@@ -60,12 +69,12 @@ public:
     void HandleException(std::exception_ptr error) noexcept;
 
     // Destroys the forms and the window-system connection; Run does it on the way out.
-    // Must happen before the process's static clean-up, where Qt is already gone.
+    // Must happen before the process's static clean-up, where the toolkit may be gone.
     void destroy();
 
     bool initialized() const { return initialized_; }
     bool terminated() const { return terminated_; }
-    QWidget* mainForm() const { return mainForm_; }
+    TForm* mainForm() const { return mainForm_; }
 
 private:
     template <class F> void startupStep(F&& step) {
@@ -79,12 +88,12 @@ private:
             HandleException(std::current_exception());
         }
     }
-    void adoptForm(std::unique_ptr<QWidget> form);
+    void adoptForm(std::unique_ptr<TForm> form);
     void showException(std::string message);
 
-    std::unique_ptr<QApplication> app_;
-    std::vector<std::unique_ptr<QWidget>> forms_;
-    QWidget* mainForm_ = nullptr;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* mainForm_ = nullptr;
+    bool connected_ = false;
     bool initialized_ = false;
     bool startupOk_ = true;
     bool terminated_ = false;

@@ -6,9 +6,7 @@
 
 class TBrokenForm : public TForm {
 public:
-    explicit TBrokenForm(QWidget* parent = nullptr) : TForm(parent) {
-        throw EConvertError("construction failed");
-    }
+    TBrokenForm() { throw EConvertError("construction failed"); }
 };
 
 TBrokenForm* BrokenForm = nullptr;

@@ -144,7 +144,7 @@ public:
         resize(300, 200);
         Boom = new TButton(this);
         Boom->setObjectName(QStringLiteral("Boom"));
-        Boom->setProperty("OnClick", QByteArray("BoomClick"));
+        Boom->layoutOnClick([this] { BoomClick(Boom); });
         Boom->setGeometry(10, 10, 80, 30);
         Label = new TThrowingLabel(this);
         Label->setCaption(QStringLiteral("label"));
@@ -154,10 +154,9 @@ public:
         Button = new TThrowingButton(this);
         Button->setText(QStringLiteral("button"));
         Button->setGeometry(10, 120, 80, 30);
-        layoutLoaded();
     }
 
-    Q_INVOKABLE void BoomClick(QObject* /*Sender*/) {
+    void BoomClick(TObject* /*Sender*/) {
         ++clicks;
         throw EConvertError("click handler failed.");
     }

@@ -1,7 +1,7 @@
 // Answers error reports from inside their modal loop, as a user would, and records them.
 #pragma once
 
-#include "platform/error_dialog.h"
+#include "platform/qt/error_dialog.h"
 
 #include <QApplication>
 #include <QPushButton>

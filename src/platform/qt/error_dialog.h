@@ -1,4 +1,4 @@
-// The modal error report: error icon, title, body, "&OK" (default) and "Cancel".
+// The modal error report on Qt: error icon, title, body, "&OK" (default) and "Cancel".
 #pragma once
 
 #include <QDialog>

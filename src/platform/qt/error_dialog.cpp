@@ -1,4 +1,4 @@
-#include "platform/error_dialog.h"
+#include "platform/qt/error_dialog.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

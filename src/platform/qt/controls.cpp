@@ -1,4 +1,4 @@
-#include "platform/controls.h"
+#include "platform/qt/controls.h"
 
 #include "platform/application.h"
 
@@ -11,8 +11,14 @@
 #include <limits>
 
 namespace {
+
 constexpr int captionFlags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextExpandTabs;
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+} // namespace
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -59,6 +65,27 @@ QSize TLabel::autoSize() const {
     return {width + 1, metrics.height() + 1};
 }
 
+void TLabel::layoutName(const std::string& name) {
+    setObjectName(fromUtf8(name));
+}
+
+void TLabel::layoutBounds(int left, int top, int width, int height) {
+    setGeometry(left, top, width, height);
+    fitCaption();
+}
+
+void TLabel::layoutCaption(const std::string& utf8) {
+    setCaption(fromUtf8(utf8));
+}
+
+void TLabel::layoutColor(platform::Rgb color) {
+    setColor(QColor(color.red, color.green, color.blue));
+}
+
+void TLabel::layoutAccessibleName(const std::string& utf8) {
+    setAccessibleName(fromUtf8(utf8));
+}
+
 void TLabel::fitCaption() {
     resize(autoSize());
 }
@@ -87,6 +114,19 @@ void TLabel::paintEvent(QPaintEvent*) {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max());
+}
+
+void TEdit::layoutName(const std::string& name) {
+    setObjectName(fromUtf8(name));
+}
+
+void TEdit::layoutBounds(int left, int top, int width, int height) {
+    // The height follows the font once the box is polished.
+    setGeometry(left, top, width, height);
+}
+
+void TEdit::layoutAccessibleName(const std::string& utf8) {
+    setAccessibleName(fromUtf8(utf8));
 }
 
 std::string TEdit::utf8Text() const {
@@ -141,6 +181,27 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
     setDefault(false);
+}
+
+void TButton::layoutName(const std::string& name) {
+    setObjectName(fromUtf8(name));
+}
+
+void TButton::layoutBounds(int left, int top, int width, int height) {
+    setGeometry(left, top, width, height);
+}
+
+void TButton::layoutCaption(const std::string& utf8) {
+    setText(fromUtf8(utf8));
+}
+
+void TButton::layoutAccessibleName(const std::string& utf8) {
+    setAccessibleName(fromUtf8(utf8));
+}
+
+void TButton::layoutOnClick(std::function<void()> handler) {
+    connect(this, &QAbstractButton::clicked, this,
+            [handler = std::move(handler)] { Application.guarded(handler); });
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {

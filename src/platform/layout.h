@@ -1,0 +1,56 @@
+// The stored window layout: a small line-based text that describes one form and its
+// controls. Read and checked here, without any window system; each back end applies it.
+#pragma once
+
+#include "errors/exceptions.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+using LayoutValue = std::variant<long long, bool, std::string, Rgb>;
+
+struct LayoutProperty {
+    std::string name;
+    LayoutValue value;
+    int line = 0;
+};
+
+struct LayoutObject {
+    std::string name;
+    std::string className;
+    int line = 0;
+    std::vector<LayoutProperty> properties;
+
+    const LayoutProperty* find(std::string_view property) const;
+};
+
+struct Layout {
+    LayoutObject form;
+    std::vector<LayoutObject> controls; // in creation order
+};
+
+// A layout that cannot be used; the message names the source and the line.
+class ELayoutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Reads and checks a layout: its syntax, the control classes (TLabel, TEdit, TButton), which
+// properties each kind takes and of which type, the geometry every object must have, and
+// that names, properties and tab orders are not repeated. `source` names the text in
+// messages ("tform1.layout:12: ...").
+Layout readLayout(std::string_view text, std::string_view source);
+
+} // namespace platform

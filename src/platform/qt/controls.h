@@ -1,0 +1,97 @@
+// The controls a form is built from on Qt: a label, a single-line edit box and a push
+// button, with the behaviour users of a classic desktop toolkit expect of them.
+#pragma once
+
+#include "platform/component.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <string>
+#include <string_view>
+
+// Text drawn by the window; sizes itself to its caption and never takes the focus.
+class TLabel : public QLabel, public TControl {
+    Q_OBJECT
+
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    QColor Color() const { return color_; }
+    void setColor(const QColor& color);
+    bool Transparent() const { return transparent_; }
+    void setTransparent(bool transparent);
+    bool ParentColor() const { return parentColor_; }
+    void setParentColor(bool parentColor) { parentColor_ = parentColor; }
+
+    // Caption measured as one line (trailing blanks, tabs, "&" access key) plus 1 each way.
+    QSize autoSize() const;
+
+    void layoutName(const std::string& name) override;
+    void layoutBounds(int left, int top, int width, int height) override;
+    void layoutCaption(const std::string& utf8) override;
+    void layoutColor(platform::Rgb color) override;
+    void layoutTransparent(bool transparent) override { setTransparent(transparent); }
+    void layoutParentColor(bool parentColor) override { setParentColor(parentColor); }
+    void layoutAccessibleName(const std::string& utf8) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fitCaption();
+    bool opaque() const { return color_.isValid() && !transparent_; }
+
+    QString caption_;
+    QColor color_;
+    bool transparent_ = true;
+    bool parentColor_ = false;
+};
+
+// Single-line edit box: starts empty, no length limit, height follows the font, and its
+// whole text is selected when it gets the focus by keyboard or by the first click.
+class TEdit : public QLineEdit, public TControl {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    void layoutName(const std::string& name) override;
+    void layoutBounds(int left, int top, int width, int height) override;
+    void layoutAccessibleName(const std::string& utf8) override;
+
+    // The text as 8-bit characters (UTF-8), as the program's logic reads it.
+    std::string utf8Text() const;
+    void setUtf8Text(std::string_view text);
+
+protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool selectOnRelease_ = false;
+};
+
+// Push button: Enter and the space bar click it; the arrow keys move the focus.
+class TButton : public QPushButton, public TControl {
+    Q_OBJECT
+public:
+    explicit TButton(QWidget* parent = nullptr);
+
+    void layoutName(const std::string& name) override;
+    void layoutBounds(int left, int top, int width, int height) override;
+    void layoutCaption(const std::string& utf8) override;
+    void layoutAccessibleName(const std::string& utf8) override;
+    void layoutOnClick(std::function<void()> handler) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void handleKey(QKeyEvent* event);
+};

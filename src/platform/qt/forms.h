@@ -1,0 +1,30 @@
+// The form on Qt: a top-level window built from a stored layout, placed where the layout
+// puts it, with its controls at fixed positions.
+#pragma once
+
+#include "platform/component.h"
+
+#include <QWidget>
+
+class TForm : public QWidget, public platform::LayoutForm {
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // The outer top-left corner of the window, frame included, on the screen.
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    void setLeft(int left);
+    void setTop(int top);
+
+    void layoutName(const std::string& name) override;
+    void layoutPlace(int left, int top, int clientWidth, int clientHeight) override;
+    void layoutCaption(const std::string& utf8) override;
+    TControl& layoutCreate(const std::string& className) override;
+    void layoutTabOrder(const std::vector<TControl*>& order) override;
+
+private:
+    int left_ = 0;
+    int top_ = 0;
+};
