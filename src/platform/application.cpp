@@ -2,6 +2,7 @@
 
 #include "errors/exceptions.h"
 #include "platform/backend.h"
+#include "platform/component.h"
 #include "platform/forms.h"
 
 #include <cstdio>
@@ -152,3 +153,14 @@ void TApplication::destroy() {
         platform::backend::disconnect();
     }
 }
+
+namespace platform {
+
+void loadStoredLayout(LayoutForm& form, std::string_view resource, std::string_view formClass,
+                      std::span<const Binding> bindings) {
+    const std::string text = backend::loadResource(resource);
+    const std::string source = "stored layout " + std::string(resource);
+    applyLayout(form, readLayout(text, source), source, formClass, bindings);
+}
+
+} // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/component.h"
 
-#include "platform/backend.h"
-
 #include <algorithm>
 #include <map>
 
@@ -92,13 +90,6 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
             fail(it->second.second, binding.name + " is not of the class of the form's field");
         }
     }
-}
-
-void loadStoredLayout(LayoutForm& form, std::string_view resource, std::string_view formClass,
-                      std::span<const Binding> bindings) {
-    const std::string text = backend::loadResource(resource);
-    const std::string source = "stored layout " + std::string(resource);
-    applyLayout(form, readLayout(text, source), source, formClass, bindings);
 }
 
 } // namespace platform

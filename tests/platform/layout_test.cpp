@@ -1,0 +1,292 @@
+// The stored layout: reading and checking it, and applying it to a form with its bindings,
+// on a recording form that stands in for a window system.
+#include "platform/component.h"
+#include "platform/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using platform::Layout;
+using platform::readLayout;
+
+namespace {
+
+std::string committedLayout() {
+    std::ifstream in(SRLATCH_LAYOUT_FILE, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string errorOf(const std::string& text) {
+    try {
+        readLayout(text, "t.layout");
+    } catch (const platform::ELayoutError& e) {
+        return e.Message();
+    }
+    return "(read without error)";
+}
+
+const std::string formHead = "form F: TF\n  Left = 1\n  Top = 2\n  Width = 3\n  Height = 4\n";
+
+} // namespace
+
+TEST(StoredLayout, TheMainWindowReadsWithEveryValue) {
+    const Layout layout = readLayout(committedLayout(), "tform1.layout");
+    EXPECT_EQ(layout.form.name, "Form1");
+    EXPECT_EQ(layout.form.className, "TForm1");
+    EXPECT_EQ(std::get<std::string>(layout.form.find("Caption")->value), "Form1");
+    EXPECT_EQ(std::get<long long>(layout.form.find("Left")->value), 234);
+    EXPECT_EQ(std::get<long long>(layout.form.find("ClientHeight")->value), 240);
+
+    struct Row {
+        const char* name;
+        const char* className;
+        long long left, top, width, height;
+        const char* caption; // nullptr: none stored
+    };
+    const Row rows[] = {
+        {"Label1", "TLabel", 13, 19, 26, 14, "Set   "},
+        {"Edit1", "TEdit", 11, 41, 23, 21, nullptr},
+        {"Label2", "TLabel", 13, 75, 26, 14, "reset"},
+        {"Edit2", "TEdit", 14, 97, 21, 21, nullptr},
+        {"Label3", "TLabel", 56, 43, 34, 14, "ИЛИ    "},
+        {"Label4", "TLabel", 54, 95, 34, 14, "ИЛИ    "},
+        {"Edit3", "TEdit", 104, 43, 38, 21, nullptr},
+        {"Edit4", "TEdit", 104, 93, 38, 21, nullptr},
+        {"Label5", "TLabel", 173, 42, 29, 14, "НЕ     "},
+        {"Label6", "TLabel", 170, 96, 32, 14, "НЕ      "},
+        {"Edit5", "TEdit", 231, 40, 42, 21, nullptr},
+        {"Edit6", "TEdit", 234, 96, 40, 21, nullptr},
+        {"Label7", "TLabel", 241, 18, 30, 14, "Q2     "},
+        {"Label8", "TLabel", 237, 73, 24, 14, "Q1   "},
+        {"Button1", "TButton", 87, 156, 148, 45, "Set / Reset"},
+    };
+    ASSERT_EQ(layout.controls.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const platform::LayoutObject& c = layout.controls[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(c.name, row.name);
+        EXPECT_EQ(c.className, row.className);
+        EXPECT_EQ(std::get<long long>(c.find("Left")->value), row.left);
+        EXPECT_EQ(std::get<long long>(c.find("Top")->value), row.top);
+        EXPECT_EQ(std::get<long long>(c.find("Width")->value), row.width);
+        EXPECT_EQ(std::get<long long>(c.find("Height")->value), row.height);
+        const platform::LayoutProperty* caption = c.find("Caption");
+        ASSERT_EQ(caption != nullptr, row.caption != nullptr);
+        if (caption) {
+            EXPECT_EQ(std::get<std::string>(caption->value), row.caption);
+        }
+        const bool gate = c.name >= "Label3" && c.name <= "Label6";
+        const platform::LayoutProperty* color = c.find("Color");
+        EXPECT_EQ(color != nullptr, gate);
+        if (gate) {
+            EXPECT_EQ(std::get<platform::Rgb>(color->value), (platform::Rgb{255, 255, 0}));
+            EXPECT_FALSE(std::get<bool>(c.find("Transparent")->value));
+        }
+        if (c.className != "TLabel") {
+            EXPECT_NE(c.find("TabOrder"), nullptr);
+        }
+    }
+    EXPECT_EQ(std::get<std::string>(layout.controls[14].find("OnClick")->value), "Button1Click");
+}
+
+TEST(StoredLayout, ValuesAndLineEndings) {
+    const Layout layout =
+        readLayout("# comment\r\nform F: TF\r\n  Left = -5\r\n  Top = 0\r\n"
+                   "  Width = 3\r\n  Height = 4\r\n  Caption = \"a \\\"b\\\" \\\\ \"\r\n"
+                   "control L: TLabel\n\tLeft=1\n\tTop=2\n\tWidth=3\n\tHeight=4\n"
+                   "\tColor = #0a0B1c\n\tTransparent = true",
+                   "t");
+    EXPECT_EQ(std::get<long long>(layout.form.find("Left")->value), -5);
+    EXPECT_EQ(std::get<std::string>(layout.form.find("Caption")->value), "a \"b\" \\ ");
+    EXPECT_EQ(std::get<platform::Rgb>(layout.controls[0].find("Color")->value),
+              (platform::Rgb{10, 11, 28}));
+    EXPECT_TRUE(std::get<bool>(layout.controls[0].find("Transparent")->value));
+}
+
+TEST(StoredLayout, MalformedOrIncompleteNamesTheLine) {
+    const std::string label =
+        "control L: TLabel\n  Left = 1\n  Top = 1\n  Width = 1\n  Height = 1\n";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", "t.layout:1: no form"},
+        {"  Left = 1\n", "t.layout:1: a property before the form"},
+        {label, "t.layout:1: a control before the form"},
+        {"form F TF\n", "t.layout:1: expected \":\" and a class after the name"},
+        {"form : TF\n", "t.layout:1: expected a name"},
+        {"form F: TF extra\n", "t.layout:1: unexpected text after the class"},
+        {formHead + formHead, "t.layout:6: a second form"},
+        {"form F: TF\n  Left = 1\n  Top = 2\n  Width = 3\n", "t.layout:1: F has no Height"},
+        {formHead + "  Left 5\n", "t.layout:6: expected \"=\" after Left"},
+        {formHead + "  Caption =\n", "t.layout:6: no value for Caption"},
+        {formHead + "  Caption = \"open\n", "t.layout:6: a text without its closing \""},
+        {formHead + "  Caption = \"a\\n\"\n",
+         "t.layout:6: only \\\" and \\\\ may follow a backslash"},
+        {formHead + "  Caption = \"a\" b\n", "t.layout:6: unexpected text after the closing \""},
+        {formHead + "  Caption = 5\n", "t.layout:6: Caption takes a text"},
+        {formHead + "  Left = 1x\n", "t.layout:6: not a whole number: 1x"},
+        {formHead + "  Left = 99999999999999999999\n",
+         "t.layout:6: not a whole number: 99999999999999999999"},
+        {formHead + "  ClientWidth = -1\n", "t.layout:6: ClientWidth may not be negative"},
+        {formHead + "  Top = 5\n", "t.layout:6: Top given twice for F"},
+        {formHead + "  Colour = clYellow\n", "t.layout:6: a TF has no property Colour"},
+        {formHead + "  Caption = clPurple\n", "t.layout:6: unknown value: clPurple"},
+        {formHead + label + "  Color = #12345\n", "t.layout:11: not a colour: #12345"},
+        {formHead + label + "  Color = #12345g\n", "t.layout:11: not a colour: #12345g"},
+        {formHead + label + "  TabOrder = 1\n", "t.layout:11: a TLabel has no property TabOrder"},
+        {formHead + "control E: TMemo\n", "t.layout:6: unknown control class TMemo"},
+        {formHead + label + label, "t.layout:11: a second object named L"},
+        {formHead + "control F: TEdit\n", "t.layout:6: a second object named F"},
+        {formHead + "control B: TButton\n  Left = 1\n  Top = 1\n  Width = 1\n",
+         "t.layout:6: B has no Height"},
+        {formHead + "control A: TEdit\n  TabOrder = 0\n  Left = 1\n  Top = 1\n  Width = 1\n"
+                    "  Height = 1\ncontrol B: TButton\n  TabOrder = 0\n  Left = 1\n  Top = 1\n"
+                    "  Width = 1\n  Height = 1\n",
+         "t.layout:13: TabOrder 0 given twice"},
+        {formHead + std::string("  Caption = \"a\0b\"\n", 18), "t.layout:6: a NUL character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(errorOf(c.text), c.message);
+    }
+}
+
+namespace {
+
+struct RecordedControl : TControl {
+    std::string className, name, caption, accessibleName;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::function<void()> onClick;
+
+    void layoutName(const std::string& n) override { name = n; }
+    void layoutBounds(int l, int t, int w, int h) override {
+        left = l;
+        top = t;
+        width = w;
+        height = h;
+    }
+    void layoutCaption(const std::string& c) override { caption = c; }
+    void layoutAccessibleName(const std::string& a) override { accessibleName = a; }
+    void layoutOnClick(std::function<void()> handler) override { onClick = std::move(handler); }
+};
+struct RecordedEdit : RecordedControl {};
+struct RecordedButton : RecordedControl {};
+
+struct RecordingForm : platform::LayoutForm {
+    std::string name, caption;
+    int left = 0, top = 0, clientWidth = 0, clientHeight = 0;
+    std::vector<std::unique_ptr<RecordedControl>> controls;
+    std::vector<std::string> tabOrder;
+
+    void layoutName(const std::string& n) override { name = n; }
+    void layoutPlace(int l, int t, int w, int h) override {
+        left = l;
+        top = t;
+        clientWidth = w;
+        clientHeight = h;
+    }
+    void layoutCaption(const std::string& c) override { caption = c; }
+    TControl& layoutCreate(const std::string& className) override {
+        if (className == "TEdit") {
+            controls.push_back(std::make_unique<RecordedEdit>());
+        } else if (className == "TButton") {
+            controls.push_back(std::make_unique<RecordedButton>());
+        } else {
+            controls.push_back(std::make_unique<RecordedControl>());
+        }
+        controls.back()->className = className;
+        return *controls.back();
+    }
+    void layoutTabOrder(const std::vector<TControl*>& order) override {
+        for (TControl* c : order) {
+            tabOrder.push_back(static_cast<RecordedControl*>(c)->name);
+        }
+    }
+};
+
+const std::string twoControls = "form Form1: TForm1\n  Left = 234\n  Top = 157\n  Width = 1\n"
+                                "  Height = 1\n  ClientWidth = 320\n  ClientHeight = 240\n"
+                                "  Caption = \"Form1\"\n"
+                                "control Go: TButton\n  Left = 1\n  Top = 2\n  Width = 3\n"
+                                "  Height = 4\n  Caption = \"Go\"\n  OnClick = \"GoClick\"\n"
+                                "  TabOrder = 1\n"
+                                "control Box: TEdit\n  Left = 5\n  Top = 6\n  Width = 7\n"
+                                "  Height = 8\n  TabOrder = 0\n  AccessibleName = \"Box\"\n";
+
+std::string applyError(const std::string& text, std::span<const platform::Binding> bindings,
+                       std::string_view formClass = "TForm1") {
+    RecordingForm form;
+    try {
+        platform::applyLayout(form, readLayout(text, "t"), "t", formClass, bindings);
+    } catch (const platform::ELayoutError& e) {
+        return e.Message();
+    }
+    return "(applied without error)";
+}
+
+} // namespace
+
+TEST(StoredLayout, AppliedInStoredOrderWithFieldsAndHandlersBoundByName) {
+    RecordingForm form;
+    RecordedButton* go = nullptr;
+    RecordedEdit* box = nullptr;
+    TObject* sender = nullptr;
+    int clicks = 0;
+    const platform::Binding bindings[] = {
+        platform::bindField("Go", go),
+        platform::bindField("Box", box),
+        platform::bindMethod("GoClick",
+                             [&](TObject* s) {
+                                 sender = s;
+                                 ++clicks;
+                             }),
+    };
+    platform::applyLayout(form, readLayout(twoControls, "t"), "t", "TForm1", bindings);
+
+    EXPECT_EQ(form.name, "Form1");
+    EXPECT_EQ(form.caption, "Form1");
+    // The client size comes from ClientWidth/ClientHeight where they are stored.
+    EXPECT_EQ((std::vector<int>{form.left, form.top, form.clientWidth, form.clientHeight}),
+              (std::vector<int>{234, 157, 320, 240}));
+    ASSERT_EQ(form.controls.size(), 2u);
+    EXPECT_EQ(form.controls[0]->name, "Go");
+    EXPECT_EQ(form.controls[1]->name, "Box");
+    EXPECT_EQ(form.controls[1]->accessibleName, "Box");
+    EXPECT_EQ((std::vector<int>{box->left, box->top, box->width, box->height}),
+              (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(go, form.controls[0].get());
+    EXPECT_EQ(box, form.controls[1].get());
+    EXPECT_EQ(form.tabOrder, (std::vector<std::string>{"Box", "Go"}));
+    ASSERT_TRUE(go->onClick);
+    go->onClick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(sender, static_cast<TObject*>(go));
+}
+
+TEST(StoredLayout, ALayoutThatDoesNotFitTheFormIsRefused) {
+    RecordedButton* go = nullptr;
+    RecordedEdit* box = nullptr;
+    RecordedEdit* wrong = nullptr;
+    const auto method = platform::bindMethod("GoClick", [](TObject*) {});
+    const platform::Binding complete[] = {platform::bindField("Go", go), method};
+    const platform::Binding missingField[] = {platform::bindField("Go", go),
+                                              platform::bindField("Gone", box), method};
+    const platform::Binding wrongClass[] = {platform::bindField("Go", wrong), method};
+    const platform::Binding noMethod[] = {platform::bindField("Go", go)};
+
+    EXPECT_EQ(applyError(twoControls, complete), "(applied without error)");
+    EXPECT_EQ(applyError(twoControls, missingField),
+              "t:1: no control named Gone for the form's field");
+    EXPECT_EQ(applyError(twoControls, wrongClass),
+              "t:9: Go is not of the class of the form's field");
+    EXPECT_EQ(applyError(twoControls, noMethod), "t:15: the form has no method GoClick");
+    EXPECT_EQ(applyError(twoControls, complete, "TForm2"),
+              "t:1: the form is a TForm1, not a TForm2");
+}
