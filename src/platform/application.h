@@ -28,8 +28,9 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Connects to the window system and loads the application icon.
-    void Initialize(int argc, char* argv[]);
+    // Connects to the window system and loads the application icon. The command line is
+    // not read; only the program's name may be passed on to the toolkit.
+    void Initialize(int argc = 0, char* argv[] = nullptr);
 
     // Creates a form; the first one becomes the main window. On failure `reference` is
     // left empty and the program will end with exit code 217 from Run.

@@ -80,7 +80,8 @@ void connect(int argc, char* argv[]) {
     if (!QCoreApplication::instance()) {
         // Only the program's name is passed on: command-line arguments change nothing.
         static int qtArgc = 1;
-        static char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("srlatch"), nullptr};
+        static char name[] = "srlatch";
+        static char* qtArgv[] = {argc > 0 && argv ? argv[0] : name, nullptr};
         qtApplication = std::make_unique<GuardedApplication>(qtArgc, qtArgv);
     }
 }

@@ -1,0 +1,224 @@
+// The Win32 back end of the application object: the window classes, the task-bar window,
+// the message font, the event loop, the executable's resources and the error report.
+#include "platform/application.h"
+#include "platform/backend.h"
+#include "platform/win32/error_dialog.h"
+#include "platform/win32/forms.h"
+#include "platform/win32/text.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+namespace {
+
+constexpr wchar_t applicationClass[] = L"srlatch.TApplication";
+constexpr wchar_t formClass[] = L"srlatch.TForm";
+
+HWND appWindow = nullptr;
+HFONT font = nullptr;
+HICON bigIcon = nullptr;
+HICON smallIcon = nullptr;
+
+// The task-bar entry's window: zero-size and so never seen, but it owns the program's
+// windows, and so carries their one entry, the title and the icon.
+LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    bool handled = false;
+    Application.guarded([&] {
+        switch (message) {
+        case WM_ACTIVATE:
+            // Clicking the entry activates the window the user was working in.
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                HWND popup = GetLastActivePopup(window);
+                if (popup && popup != window && IsWindowVisible(popup) && IsWindowEnabled(popup)) {
+                    SetActiveWindow(popup);
+                    result = 0;
+                    handled = true;
+                }
+            }
+            break;
+        case WM_CLOSE:
+            // Close from the task bar closes the main window.
+            if (TForm* main = Application.mainForm()) {
+                PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
+            }
+            result = 0;
+            handled = true;
+            break;
+        default:
+            break;
+        }
+    });
+    return handled ? result : DefWindowProcW(window, message, wParam, lParam);
+}
+
+void registerClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = platform::win32::instance();
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    wc.hIcon = bigIcon;
+    wc.hIconSm = smallIcon;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        throw Exception("The window system refused the program's window class");
+    }
+}
+
+HICON loadIcon(int size) {
+    // A missing icon is no error: the system's default shows instead.
+    return static_cast<HICON>(LoadImageW(platform::win32::instance(), L"MAINICON", IMAGE_ICON,
+                                         GetSystemMetrics(size == 0 ? SM_CXICON : SM_CXSMICON),
+                                         GetSystemMetrics(size == 0 ? SM_CYICON : SM_CYSMICON),
+                                         LR_DEFAULTCOLOR));
+}
+
+} // namespace
+
+namespace platform::win32 {
+
+HINSTANCE instance() {
+    return GetModuleHandleW(nullptr);
+}
+
+HFONT messageFont() {
+    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+HWND applicationWindow() {
+    return appWindow;
+}
+
+const wchar_t* formWindowClass() {
+    return formClass;
+}
+
+} // namespace platform::win32
+
+namespace platform::backend {
+
+void connect(int /*argc*/, char* /*argv*/[]) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        font = CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    bigIcon = loadIcon(0);
+    smallIcon = loadIcon(1);
+    registerClass(applicationClass, applicationWindowProc, nullptr);
+    registerClass(formClass, platform::win32::formProcedure(),
+                  reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+}
+
+void createApplicationEntry(const std::string& title) {
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    appWindow =
+        CreateWindowExW(0, applicationClass, platform::win32::widen(title).c_str(),
+                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
+                        0, 0, nullptr, nullptr, platform::win32::instance(), nullptr);
+    if (!appWindow) {
+        throw Exception("The window system refused the program's task-bar window");
+    }
+    if (bigIcon) {
+        SendMessageW(appWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+    }
+    if (smallIcon) {
+        SendMessageW(appWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    }
+}
+
+void disconnect() {
+    if (appWindow) {
+        DestroyWindow(appWindow);
+        appWindow = nullptr;
+    }
+    UnregisterClassW(formClass, platform::win32::instance());
+    UnregisterClassW(applicationClass, platform::win32::instance());
+    for (HICON* icon : {&bigIcon, &smallIcon}) {
+        if (*icon) {
+            DestroyIcon(*icon);
+            *icon = nullptr;
+        }
+    }
+    if (font) {
+        DeleteObject(font);
+        font = nullptr;
+    }
+}
+
+std::string executablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (got < path.size()) {
+            path.resize(got);
+            return platform::win32::narrow(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string loadResource(std::string_view name) {
+    const std::wstring wide = platform::win32::widen(name);
+    HRSRC found = FindResourceW(nullptr, wide.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) {
+        throw platform::ELayoutError("the program carries no resource " + std::string(name));
+    }
+    return std::string(static_cast<const char*>(data), SizeofResource(nullptr, found));
+}
+
+void showMainForm(TForm& form) {
+    if (appWindow) {
+        // Zero-size: showing it adds the task-bar entry and nothing else.
+        ShowWindow(appWindow, SW_SHOWNOACTIVATE);
+    }
+    ShowWindow(form.Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(form.Handle());
+    if (!form.tabOrder().empty()) {
+        SetFocus(form.tabOrder().front()->Handle());
+    }
+}
+
+int runEventLoop() {
+    MSG msg{};
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            return static_cast<int>(msg.wParam);
+        }
+        if (got == -1) {
+            return 0;
+        }
+        Application.guarded([&] {
+            // Tab, Shift+Tab and the other dialog keys within our forms.
+            HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+            if (root && TForm::fromHandle(root) && IsDialogMessageW(root, &msg)) {
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        });
+    }
+}
+
+void quitEventLoop() {
+    PostQuitMessage(0);
+}
+
+TForm* activeForm() {
+    return TForm::fromHandle(GetActiveWindow());
+}
+
+bool askReport(TForm* owner, const std::string& title, const std::string& body) {
+    return platform::win32::askReport(owner ? owner->Handle() : nullptr, title, body);
+}
+
+} // namespace platform::backend

@@ -1,0 +1,181 @@
+#include "platform/win32/forms.h"
+
+#include "platform/application.h"
+#include "platform/win32/text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// The dialog keys (Tab, Shift+Tab) walk the controls of a window of this style.
+constexpr DWORD formExStyle = WS_EX_CONTROLPARENT;
+
+std::vector<TForm*>& forms() {
+    static std::vector<TForm*> all;
+    return all;
+}
+
+} // namespace
+
+LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TForm* form = TForm::fromHandle(window);
+    if (!form) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    LRESULT result = 0;
+    bool handled = false;
+    Application.guarded([&] {
+        result = form->handleMessage(message, wParam, lParam);
+        handled = true;
+    });
+    return handled ? result : DefWindowProcW(window, message, wParam, lParam);
+}
+
+namespace platform::win32 {
+
+WNDPROC formProcedure() {
+    return formWindowProc;
+}
+
+} // namespace platform::win32
+
+TForm::TForm() {
+    handle_ = CreateWindowExW(formExStyle, platform::win32::formWindowClass(), L"", formStyle,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              platform::win32::applicationWindow(), nullptr,
+                              platform::win32::instance(), nullptr);
+    if (!handle_) {
+        throw Exception("The window could not be created");
+    }
+    forms().push_back(this);
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(platform::win32::messageFont()),
+                 FALSE);
+    // The title bar shows the application's icon.
+    if (HWND owner = platform::win32::applicationWindow()) {
+        SendMessageW(handle_, WM_SETICON, ICON_SMALL,
+                     SendMessageW(owner, WM_GETICON, ICON_SMALL, 0));
+        SendMessageW(handle_, WM_SETICON, ICON_BIG, SendMessageW(owner, WM_GETICON, ICON_BIG, 0));
+    }
+}
+
+TForm::~TForm() {
+    tabOrder_.clear();
+    controls_.clear();
+    std::erase(forms(), this);
+    DestroyWindow(handle_);
+}
+
+TForm* TForm::fromHandle(HWND handle) {
+    const auto& all = forms();
+    const auto it =
+        std::find_if(all.begin(), all.end(), [&](TForm* f) { return f->handle_ == handle; });
+    return it == all.end() ? nullptr : *it;
+}
+
+std::string TForm::Caption() const {
+    const int length = GetWindowTextLengthW(handle_);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(handle_, text.data(), length + 1)));
+    return platform::win32::narrow(text);
+}
+
+void TForm::layoutPlace(int left, int top, int clientWidth, int clientHeight) {
+    left_ = left;
+    top_ = top;
+    // The layout gives the client area; the frame and title bar go around it.
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, formStyle, FALSE, formExStyle);
+    SetWindowPos(handle_, nullptr, left, top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::layoutCaption(const std::string& utf8) {
+    SetWindowTextW(handle_, platform::win32::widen(utf8).c_str());
+}
+
+TControl& TForm::layoutCreate(const std::string& className) {
+    std::unique_ptr<TWinControl> control;
+    if (className == "TLabel") {
+        control = std::make_unique<TLabel>(*this);
+    } else if (className == "TEdit") {
+        control = std::make_unique<TEdit>(*this);
+    } else if (className == "TButton") {
+        control = std::make_unique<TButton>(*this);
+    } else {
+        throw platform::ELayoutError("no control class " + className);
+    }
+    // Stacked above the controls made before it.
+    SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    controls_.push_back(std::move(control));
+    return *controls_.back();
+}
+
+void TForm::layoutTabOrder(const std::vector<TControl*>& order) {
+    tabOrder_.clear();
+    for (TControl* c : order) {
+        if (auto* control = dynamic_cast<TWinControl*>(c)) {
+            tabOrder_.push_back(control);
+        }
+    }
+    // The dialog keys follow the windows' stacking from the top: give the tab stops that
+    // order among themselves. Nothing overlaps, so nothing on screen changes.
+    HWND after = HWND_TOP;
+    for (TWinControl* control : tabOrder_) {
+        SetWindowPos(control->Handle(), after, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = control->Handle();
+    }
+}
+
+LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+        // No question asked: closing the main window ends the program.
+        if (Application.mainForm() == this) {
+            Application.Terminate();
+        } else {
+            ShowWindow(handle_, SW_HIDE);
+        }
+        return 0;
+    case WM_COMMAND:
+        // IDOK and IDCANCEL from the dialog keys (Enter in a box, Escape) do nothing: the
+        // form has no default and no cancel button.
+        if (HIWORD(wParam) == BN_CLICKED && lParam) {
+            if (TWinControl* control = TWinControl::fromHandle(reinterpret_cast<HWND>(lParam))) {
+                control->clicked();
+            }
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        if (TWinControl* control = TWinControl::fromHandle(reinterpret_cast<HWND>(lParam))) {
+            if (HBRUSH brush = control->colorStatic(reinterpret_cast<HDC>(wParam))) {
+                return reinterpret_cast<LRESULT>(brush);
+            }
+        }
+        break;
+    case WM_ACTIVATE:
+        // Keep the focus where the user left it across a switch away and the error report.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(handle_, focus)) {
+                savedFocus_ = focus;
+            }
+        } else if (savedFocus_ && IsWindow(savedFocus_)) {
+            SetFocus(savedFocus_);
+            return 0;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        // Minimising the main window minimises the task-bar entry, which hides its windows.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && Application.mainForm() == this &&
+            platform::win32::applicationWindow()) {
+            ShowWindow(platform::win32::applicationWindow(), SW_MINIMIZE);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}

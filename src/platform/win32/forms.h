@@ -1,0 +1,64 @@
+// The form on Win32: a top-level window built from a stored layout, placed where the layout
+// puts it, owned by the application's task-bar window, with its controls at fixed positions.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/win32/controls.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TForm : public platform::LayoutForm {
+public:
+    TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+    ~TForm() override;
+
+    HWND Handle() const { return handle_; }
+    const std::string& Name() const { return name_; }
+    // The outer top-left corner of the window, frame included, on the screen.
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    std::string Caption() const;
+
+    void layoutName(const std::string& name) override { name_ = name; }
+    void layoutPlace(int left, int top, int clientWidth, int clientHeight) override;
+    void layoutCaption(const std::string& utf8) override;
+    TControl& layoutCreate(const std::string& className) override;
+    void layoutTabOrder(const std::vector<TControl*>& order) override;
+
+    // The controls in tab order; the first takes the focus when the form is shown.
+    const std::vector<TWinControl*>& tabOrder() const { return tabOrder_; }
+    const std::vector<std::unique_ptr<TWinControl>>& controls() const { return controls_; }
+
+    // The form behind a top-level window, if it is one of ours.
+    static TForm* fromHandle(HWND handle);
+
+private:
+    friend LRESULT CALLBACK formWindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND handle_ = nullptr;
+    std::string name_;
+    int left_ = 0;
+    int top_ = 0;
+    std::vector<std::unique_ptr<TWinControl>> controls_;
+    std::vector<TWinControl*> tabOrder_;
+    HWND savedFocus_ = nullptr;
+};
+
+namespace platform::win32 {
+
+HINSTANCE instance();
+// The system's message font, which every window and control of the program takes.
+HFONT messageFont();
+// The hidden owner window of the task-bar entry; null before the application is initialised.
+HWND applicationWindow();
+const wchar_t* formWindowClass();
+WNDPROC formProcedure();
+
+} // namespace platform::win32
