@@ -112,7 +112,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the C/C++ runtime. The xcb platform plugin is loaded at run time, so no linker sees it; on
 # Debian 12 it ships in libqt6gui6 itself, which is already a dependency.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE AND NOT WIN32)
     # CPack asks dpkg for the architecture, which answers with the build machine's: name the
     # target's, from its multiarch triplet (aarch64-linux-gnu -> arm64).
     execute_process(COMMAND dpkg-architecture -qDEB_HOST_ARCH -t ${CMAKE_LIBRARY_ARCHITECTURE}
