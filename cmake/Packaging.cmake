@@ -10,6 +10,14 @@ set(SRLATCH_APP_ID "io.github.srlatch.SRLatch")
 set(SRLATCH_RESOURCES "${PROJECT_SOURCE_DIR}/resources")
 set(SRLATCH_ICON_SIZES 256 128 64 48 32 16)
 
+# The one place for the maintainer: the package's Maintainer field, the copyright file's
+# Upstream-Contact and the changelog's trailer all take it from here.
+set(SRLATCH_MAINTAINER "srlatch developers <srlatch@example.org>"
+    CACHE STRING "Maintainer of the Debian package")
+# The date of this version, as the metainfo's <release> gives it, and in the changelog's form.
+set(SRLATCH_RELEASE_DATE "2026-12-21")
+set(SRLATCH_RELEASE_DATE_RFC2822 "Mon, 21 Dec 2026 00:00:00 +0000")
+
 if(NOT TARGET srlatch)
     # A core-only build (cross or fuzz) has no program to package.
     return()
@@ -49,20 +57,48 @@ if(UNIX AND NOT APPLE)
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
                 RENAME ${SRLATCH_APP_ID}.png)
     endforeach()
+
+    # The manual page and the two files Debian wants in every package's doc folder: the
+    # copyright in the machine-readable format and the changelog. Compressed with -n, so
+    # the archives carry no time stamp and the package builds the same twice.
+    find_program(SRLATCH_GZIP NAMES gzip REQUIRED)
+    mark_as_advanced(SRLATCH_GZIP)
+    set(doc_build ${PROJECT_BINARY_DIR}/doc)
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+    # the licence's terms, without its heading and copyright line, as an indented block
+    string(FIND "${license}" "Permission is hereby granted" terms_start)
+    string(SUBSTRING "${license}" ${terms_start} -1 license)
+    string(STRIP "${license}" license)
+    string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+    string(REPLACE "\n" "\n " license "${license}")
+    set(SRLATCH_LICENSE_TEXT " ${license}")
+    configure_file(${SRLATCH_RESOURCES}/debian/copyright.in ${doc_build}/copyright @ONLY)
+    configure_file(${SRLATCH_RESOURCES}/debian/changelog.in ${doc_build}/changelog @ONLY)
+    configure_file(${SRLATCH_RESOURCES}/srlatch.1.in ${doc_build}/srlatch.1 @ONLY)
+    foreach(doc changelog srlatch.1)
+        add_custom_command(OUTPUT ${doc_build}/${doc}.gz
+                           COMMAND ${SRLATCH_GZIP} -9nc ${doc_build}/${doc} > ${doc_build}/${doc}.gz
+                           DEPENDS ${doc_build}/${doc} VERBATIM)
+    endforeach()
+    add_custom_target(srlatch_docs ALL DEPENDS ${doc_build}/changelog.gz ${doc_build}/srlatch.1.gz)
+    install(FILES ${doc_build}/srlatch.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${doc_build}/copyright ${doc_build}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # --- Debian package -------------------------------------------------------------------------
-set(SRLATCH_MAINTAINER "srlatch developers <srlatch@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_PACKAGE_NAME srlatch)
 set(CPACK_PACKAGE_VENDOR "srlatch developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "set-reset latch simulator for teaching")
+# Wrapped to Debian's width: each line, with the space that the control file puts in front
+# of it, within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A small Qt program that shows a set-reset latch gate by gate: two OR gates and two NOT\n"
-    "gates, cross-coupled. Each press of the button performs one evaluation step of the\n"
-    "network and writes every gate's output as True or False.")
+    "A small teaching program that shows a set-reset latch gate by gate:\n"
+    "two OR gates and two NOT gates, cross-coupled. Type a truth value into\n"
+    "the set and reset boxes and press the button: each press performs one\n"
+    "evaluation step of the network and writes every gate's output as True\n"
+    "or False, so pressing again shows how the latch settles or holds.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_CONTACT "${SRLATCH_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
@@ -76,6 +112,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the C/C++ runtime. The xcb platform plugin is loaded at run time, so no linker sees it; on
 # Debian 12 it ships in libqt6gui6 itself, which is already a dependency.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE AND NOT WIN32)
+    # CPack asks dpkg for the architecture, which answers with the build machine's: name the
+    # target's, from its multiarch triplet (aarch64-linux-gnu -> arm64).
+    execute_process(COMMAND dpkg-architecture -qDEB_HOST_ARCH -t ${CMAKE_LIBRARY_ARCHITECTURE}
+                    OUTPUT_VARIABLE SRLATCH_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SRLATCH_DEB_ARCH})
+endif()
 # the Cyrillic gate captions need a font that has them
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 

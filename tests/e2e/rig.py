@@ -17,6 +17,7 @@ import ctypes
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -345,7 +346,7 @@ class Desktop:
         log = os.path.join(self.tmp, f"program-{time.monotonic_ns()}.log")
         out = open(log, "wb")
         try:
-            proc = subprocess.Popen([exe, *args], env=full, stdin=subprocess.DEVNULL, stdout=out,
+            proc = subprocess.Popen([*EMULATOR, exe, *args], env=full, stdin=subprocess.DEVNULL, stdout=out,
                                     stderr=subprocess.STDOUT, start_new_session=True)
         finally:
             out.close()
@@ -641,6 +642,10 @@ def extents(accessible):
 
 
 EXECUTABLE = None  # the program under test, from the command line
+# A command that runs a program built for another CPU, put in front of every program started
+# (`--emulator "qemu-aarch64 -L /"`). qemu-user runs the program in its own process, so the
+# window's _NET_WM_PID and the accessibility bus still name the child started here.
+EMULATOR = []
 
 
 def title_of(path):
@@ -676,11 +681,17 @@ class DesktopTest(unittest.TestCase):
 
 
 def executable_from_argv():
-    """Takes the executable's path from the command line (`test_x.py <exe> [unittest
-    options]`), leaving the rest for unittest. Exits with the skip code when this machine
-    has no Xvfb."""
+    """Takes the executable's path from the command line (`test_x.py [--emulator CMD] <exe>
+    [unittest options]`), leaving the rest for unittest. Exits with the skip code when this
+    machine has no Xvfb."""
+    global EMULATOR
+    if len(sys.argv) >= 3 and sys.argv[1] == "--emulator":
+        EMULATOR = shlex.split(sys.argv.pop(2))
+        sys.argv.pop(1)
+        if not EMULATOR or shutil.which(EMULATOR[0]) is None:
+            sys.exit(f"emulator not found: {EMULATOR!r}")
     if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
-        sys.exit(f"usage: {sys.argv[0]} <path-to-executable> [unittest options]")
+        sys.exit(f"usage: {sys.argv[0]} [--emulator CMD] <path-to-executable> [unittest options]")
     exe = os.path.abspath(sys.argv.pop(1))
     if not os.access(exe, os.X_OK):
         sys.exit(f"{exe}: not an executable")
