@@ -1,0 +1,157 @@
+// Answers the error report from a second thread, as a user would, after reading what it
+// shows: the title, every text in it, its buttons, and whether its owner took input.
+#pragma once
+
+#include "win32_test.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace win32test {
+
+struct SeenReport {
+    std::string title;
+    std::vector<std::string> texts;   // of the static texts and read-only boxes
+    std::vector<std::string> buttons; // captions, in stacking order
+    std::string focusedButton;
+    bool ownerEnabled = true;
+};
+
+enum class Answer { ClickOk, Enter, ClickCancel, Escape, Close };
+
+// The dialog owned by `owner`, if one is open.
+inline HWND openReport(HWND owner) {
+    struct Find {
+        HWND owner;
+        HWND found;
+    } find{owner, nullptr};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(owner, nullptr),
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* f = reinterpret_cast<Find*>(p);
+            if (GetWindow(w, GW_OWNER) == f->owner && IsWindowVisible(w) && className(w) == "#32770") {
+                f->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+inline SeenReport readReport(HWND dialog, HWND owner) {
+    SeenReport seen;
+    seen.title = text(dialog);
+    seen.ownerEnabled = IsWindowEnabled(owner) != FALSE;
+    std::vector<HWND> all;
+    descendants(dialog, all);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    for (HWND w : all) {
+        const std::string cls = className(w);
+        const std::string t = text(w);
+        if (cls == "Button") {
+            seen.buttons.push_back(t);
+            if (w == info.hwndFocus) {
+                seen.focusedButton = t;
+            }
+        } else if ((cls == "Static" || cls == "Edit") && !t.empty()) {
+            seen.texts.push_back(t);
+        }
+    }
+    return seen;
+}
+
+inline HWND buttonCaptioned(HWND dialog, const std::string& caption) {
+    std::vector<HWND> all;
+    descendants(dialog, all);
+    for (HWND w : all) {
+        if (className(w) == "Button" && text(w) == caption) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+inline void clickFromOutside(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Sleep(30);
+    INPUT in[2] = {};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].type = INPUT_MOUSE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+inline void keyFromOutside(WORD vk) {
+    sendKeys({keyInput(vk, false), keyInput(vk, true)});
+}
+
+// Waits for a report over `owner`, reads it, and answers it. Runs on its own thread, since
+// the report holds the window's thread in its own message loop.
+class ReportAnswerer {
+public:
+    ReportAnswerer(HWND owner, Answer answer)
+        : thread_([this, owner, answer] {
+              for (int i = 0; i < 600 && !stop_; ++i) {
+                  if (HWND dialog = openReport(owner)) {
+                      // Let it settle (focus, default button) before reading it.
+                      Sleep(150);
+                      const SeenReport seen = readReport(dialog, owner);
+                      {
+                          std::lock_guard lock(mutex_);
+                          reports_.push_back(seen);
+                      }
+                      act(dialog, answer);
+                      for (int j = 0; j < 200 && IsWindow(dialog) && IsWindowVisible(dialog); ++j) {
+                          Sleep(10);
+                      }
+                      return;
+                  }
+                  Sleep(10);
+              }
+          }) {}
+
+    ~ReportAnswerer() {
+        stop_ = true;
+        thread_.join();
+    }
+
+    std::vector<SeenReport> reports() {
+        std::lock_guard lock(mutex_);
+        return reports_;
+    }
+
+private:
+    static void act(HWND dialog, Answer answer) {
+        switch (answer) {
+        case Answer::ClickOk:
+            clickFromOutside(buttonCaptioned(dialog, "&OK"));
+            break;
+        case Answer::ClickCancel:
+            clickFromOutside(buttonCaptioned(dialog, "Cancel"));
+            break;
+        case Answer::Enter:
+            keyFromOutside(VK_RETURN);
+            break;
+        case Answer::Escape:
+            keyFromOutside(VK_ESCAPE);
+            break;
+        case Answer::Close:
+            PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<SeenReport> reports_;
+    std::thread thread_;
+};
+
+} // namespace win32test

@@ -1,0 +1,381 @@
+// The main window on Win32 as a user meets it: place, controls, colours, keys and focus,
+// the latch reached through real key and mouse input, and the error report.
+#include "platform/application.h"
+#include "platform/backend.h"
+#include "platform/win32/error_dialog.h"
+#include "report_answerer.h"
+#include "unit1.h"
+#include "win32_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace win32test;
+
+namespace {
+
+class Win32Window : public ::testing::Test {
+protected:
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override {
+        Latch = {};
+        form = std::make_unique<TForm1>();
+        platform::backend::showMainForm(*form);
+        ASSERT_TRUE(waitUntil([&] { return focused() == form->Edit1->Handle(); }))
+            << "the focus never reached Edit1";
+    }
+
+    void TearDown() override {
+        form.reset();
+        pump(20);
+    }
+
+    void typeInto(TEdit* edit, const std::string& utf8) {
+        SetFocus(edit->Handle());
+        SendMessageW(edit->Handle(), EM_SETSEL, 0, -1);
+        key(VK_DELETE);
+        type(utf8);
+    }
+
+    std::vector<std::string> outputs() const {
+        return {form->Edit3->utf8Text(), form->Edit4->utf8Text(), form->Edit5->utf8Text(),
+                form->Edit6->utf8Text()};
+    }
+
+    // A press of the button with the mouse.
+    void press() { click(form->Button1->Handle()); }
+};
+
+COLORREF screenPixel(int x, int y) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+} // namespace
+
+TEST_F(Win32Window, PlacedAtItsCornerWithItsClientSize) {
+    HWND w = form->Handle();
+    RECT outer{};
+    GetWindowRect(w, &outer);
+    EXPECT_EQ(outer.left, 234);
+    EXPECT_EQ(outer.top, 157);
+    RECT client{};
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 240);
+    EXPECT_EQ(text(w), "Form1");
+    const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE);
+    for (LONG_PTR bit : {WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME, WS_CAPTION}) {
+        EXPECT_TRUE(style & bit) << std::hex << bit;
+    }
+    // One task-bar entry: the main window is owned by the application's zero-size window,
+    // which carries the title.
+    HWND owner = GetWindow(w, GW_OWNER);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner, platform::win32::applicationWindow());
+    EXPECT_TRUE(IsWindowVisible(owner));
+    RECT ownerRect{};
+    GetWindowRect(owner, &ownerRect);
+    EXPECT_EQ(ownerRect.right - ownerRect.left, 0);
+    EXPECT_EQ(ownerRect.bottom - ownerRect.top, 0);
+    EXPECT_EQ(text(owner), Application.applicationTitle());
+    EXPECT_EQ(Application.applicationTitle(), "test_window");
+    EXPECT_FALSE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+}
+
+TEST_F(Win32Window, EveryControlAtItsPlaceWithItsCaptionAndColour) {
+    struct Row {
+        const char* name;
+        const char* windowClass;
+        RECT stored;
+        const char* caption;
+        bool yellow;
+    };
+    const Row rows[] = {
+        {"Label1", "Static", {13, 19, 26, 14}, "Set   ", false},
+        {"Edit1", "Edit", {11, 41, 23, 21}, "", false},
+        {"Label2", "Static", {13, 75, 26, 14}, "reset", false},
+        {"Edit2", "Edit", {14, 97, 21, 21}, "", false},
+        {"Label3", "Static", {56, 43, 34, 14}, "ИЛИ    ", true},
+        {"Label4", "Static", {54, 95, 34, 14}, "ИЛИ    ", true},
+        {"Edit3", "Edit", {104, 43, 38, 21}, "", false},
+        {"Edit4", "Edit", {104, 93, 38, 21}, "", false},
+        {"Label5", "Static", {173, 42, 29, 14}, "НЕ     ", true},
+        {"Label6", "Static", {170, 96, 32, 14}, "НЕ      ", true},
+        {"Edit5", "Edit", {231, 40, 42, 21}, "", false},
+        {"Edit6", "Edit", {234, 96, 40, 21}, "", false},
+        {"Label7", "Static", {241, 18, 30, 14}, "Q2     ", false},
+        {"Label8", "Static", {237, 73, 24, 14}, "Q1   ", false},
+        {"Button1", "Button", {87, 156, 148, 45}, "Set / Reset", false},
+    };
+    UpdateWindow(form->Handle());
+    pump(100);
+    const auto& controls = form->controls();
+    ASSERT_EQ(controls.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        TWinControl* c = controls[i].get();
+        HWND h = c->Handle();
+        EXPECT_EQ(c->Name(), row.name);
+        EXPECT_EQ(GetParent(h), form->Handle());
+        EXPECT_EQ(className(h), row.windowClass);
+        const RECT r = boundsInParent(h);
+        EXPECT_EQ(r.left, row.stored.left);
+        EXPECT_EQ(r.top, row.stored.top);
+        EXPECT_EQ(text(h), row.caption);
+        const bool tabStop = (GetWindowLongPtrW(h, GWL_STYLE) & WS_TABSTOP) != 0;
+        if (auto* label = dynamic_cast<TLabel*>(c)) {
+            EXPECT_FALSE(tabStop);
+            const SIZE size = label->autoSize();
+            EXPECT_EQ(r.right - r.left, size.cx);
+            EXPECT_EQ(r.bottom - r.top, size.cy);
+            EXPECT_GT(size.cx, 1);
+            // What the user sees: the yellow fills the label to its right edge, over the
+            // trailing blanks, or the window's own colour shows through.
+            POINT corner{r.right - 2, r.bottom - 2};
+            ClientToScreen(form->Handle(), &corner);
+            const COLORREF pixel = screenPixel(corner.x, corner.y);
+            EXPECT_EQ(pixel == RGB(255, 255, 0), row.yellow) << std::hex << pixel;
+            if (!row.yellow) {
+                EXPECT_EQ(pixel, GetSysColor(COLOR_BTNFACE)) << std::hex << pixel;
+            }
+        } else {
+            EXPECT_TRUE(tabStop);
+            EXPECT_EQ(r.right - r.left, row.stored.right);
+            if (row.windowClass == std::string("Button")) {
+                EXPECT_EQ(r.bottom - r.top, row.stored.bottom);
+                const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE) & 0x0F;
+                EXPECT_EQ(style, BS_PUSHBUTTON) << "neither default nor cancel";
+            } else {
+                EXPECT_EQ(SendMessageW(h, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE) << "no length limit";
+            }
+        }
+    }
+    // Each trailing blank counts: Label6 is Label5 and one blank more.
+    HDC dc = GetDC(form->Label5->Handle());
+    SelectObject(dc, platform::win32::messageFont());
+    SIZE blank{};
+    GetTextExtentPoint32W(dc, L" ", 1, &blank);
+    ReleaseDC(form->Label5->Handle(), dc);
+    EXPECT_EQ(form->Label6->autoSize().cx - form->Label5->autoSize().cx, blank.cx);
+}
+
+TEST_F(Win32Window, TabAndArrowsWalkTheTabOrderAndNeverALabel) {
+    const std::vector<HWND> order = {form->Edit1->Handle(), form->Edit2->Handle(),
+                                     form->Edit3->Handle(), form->Edit4->Handle(),
+                                     form->Edit5->Handle(), form->Edit6->Handle(),
+                                     form->Button1->Handle()};
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+        key(VK_TAB);
+        EXPECT_EQ(focused(), order[i % order.size()]) << "Tab number " << i;
+    }
+    key(VK_TAB, VK_SHIFT);
+    EXPECT_EQ(focused(), form->Button1->Handle()) << "Shift+Tab from Edit1";
+    for (WORD vk : {VK_RIGHT, VK_DOWN}) {
+        SetFocus(form->Button1->Handle());
+        key(vk);
+        EXPECT_EQ(focused(), form->Edit1->Handle()) << vk;
+    }
+    for (WORD vk : {VK_LEFT, VK_UP}) {
+        SetFocus(form->Button1->Handle());
+        key(vk);
+        EXPECT_EQ(focused(), form->Edit6->Handle()) << vk;
+    }
+    // In a box the arrows move the caret, not the focus.
+    typeInto(form->Edit1, "10");
+    key(VK_LEFT);
+    EXPECT_EQ(focused(), form->Edit1->Handle());
+    DWORD start = 0, end = 0;
+    SendMessageW(form->Edit1->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+}
+
+TEST_F(Win32Window, EnterAndSpaceClickTheButtonButNotInABox) {
+    typeInto(form->Edit1, "1");
+    typeInto(form->Edit2, "0");
+    key(VK_RETURN);
+    key(VK_ESCAPE);
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"", "", "", ""})) << "Enter/Escape in a box";
+    SetFocus(form->Button1->Handle());
+    key(VK_ESCAPE);
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"", "", "", ""})) << "Escape on the button";
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    key(VK_RETURN);
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"True", "False", "False", "True"}));
+    typeInto(form->Edit1, "0");
+    SetFocus(form->Button1->Handle());
+    Latch = {};
+    key(VK_SPACE);
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"False", "True", "True", "False"}));
+}
+
+TEST_F(Win32Window, PressesThroughRealInputSetHoldAndReset) {
+    struct Step {
+        const char* set;
+        const char* reset;
+        std::vector<std::string> shown; // Edit3, Edit4, Edit5, Edit6
+    };
+    const Step steps[] = {
+        {"1", "0", {"True", "False", "False", "True"}},  // set: Q1 up, Q2 down
+        {"0", "0", {"True", "False", "False", "True"}},  // hold
+        {"0", "1", {"True", "True", "False", "False"}},  // reset: both low for one step
+        {"0", "0", {"False", "True", "True", "False"}},  // settled: Q2 up
+        {"1", "1", {"True", "True", "False", "False"}},  // both: reset wins
+        {"ИСТИНА", "0", {"True", "True", "False", "False"}}, // refused: nothing changes
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.set) + "/" + step.reset);
+        typeInto(form->Edit1, step.set);
+        typeInto(form->Edit2, step.reset);
+        if (step.set == std::string("ИСТИНА")) {
+            ReportAnswerer answerer(form->Handle(), Answer::Enter);
+            press();
+            ASSERT_TRUE(waitUntil([&] { return !answerer.reports().empty(); }));
+            EXPECT_TRUE(waitUntil([&] { return !openReport(form->Handle()); }));
+        } else {
+            press();
+        }
+        EXPECT_EQ(outputs(), step.shown);
+    }
+    // What is typed into an output box is never read, and the next step overwrites it.
+    typeInto(form->Edit6, "True");
+    typeInto(form->Edit1, "0");
+    typeInto(form->Edit2, "0");
+    press();
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"False", "True", "True", "False"}));
+}
+
+TEST_F(Win32Window, BoxesSelectTheirTextWhenReachedByTabOrTheFirstClick) {
+    form->Edit2->setUtf8Text("hello");
+    key(VK_TAB);
+    ASSERT_EQ(focused(), form->Edit2->Handle());
+    DWORD start = 1, end = 0;
+    SendMessageW(form->Edit2->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u);
+
+    form->Edit3->setUtf8Text("world");
+    click(form->Edit3->Handle());
+    ASSERT_EQ(focused(), form->Edit3->Handle());
+    SendMessageW(form->Edit3->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u) << "the first click selects all";
+    click(form->Edit3->Handle());
+    SendMessageW(form->Edit3->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end) << "a second click places the caret";
+
+    // A long text is taken whole and read back as it was typed in (UTF-8).
+    const std::string longText(100000, '7');
+    form->Edit1->setUtf8Text(longText);
+    EXPECT_EQ(form->Edit1->utf8Text(), longText);
+    form->Edit1->setUtf8Text("НЕ & ИЛИ");
+    EXPECT_EQ(form->Edit1->utf8Text(), "НЕ & ИЛИ");
+}
+
+TEST_F(Win32Window, ResizingMovesNothing) {
+    const RECT before = boundsInParent(form->Button1->Handle());
+    ShowWindow(form->Handle(), SW_MAXIMIZE);
+    pump(100);
+    const RECT after = boundsInParent(form->Button1->Handle());
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof(RECT)), 0);
+    ShowWindow(form->Handle(), SW_RESTORE);
+    pump(100);
+    RECT outer{};
+    GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(outer.left, 234);
+}
+
+TEST_F(Win32Window, TheReportShowsTheMessageOverTheWindowAndOkGoesOn) {
+    typeInto(form->Edit1, "abc");
+    typeInto(form->Edit2, "1e5000");
+    SetFocus(form->Button1->Handle());
+    for (Answer answer : {Answer::ClickOk, Answer::Enter}) {
+        ReportAnswerer answerer(form->Handle(), answer);
+        key(VK_RETURN);
+        ASSERT_TRUE(waitUntil([&] { return !answerer.reports().empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !openReport(form->Handle()); }));
+        const SeenReport seen = answerer.reports().front();
+        EXPECT_EQ(seen.title, "test_window");
+        EXPECT_FALSE(seen.ownerEnabled) << "the window takes no input while the report is open";
+        EXPECT_EQ(seen.buttons, (std::vector<std::string>{"&OK", "Cancel"}));
+        EXPECT_EQ(seen.focusedButton, "&OK");
+        std::string all;
+        for (const std::string& t : seen.texts) {
+            all += t + "|";
+        }
+        EXPECT_NE(all.find("\"abc\" is not a valid boolean.\n\nPress OK to ignore and risk data "
+                           "corruption.\nPress Cancel to kill the program."),
+                  std::string::npos)
+            << all;
+        EXPECT_TRUE(waitUntil([&] { return focused() == form->Button1->Handle(); }))
+            << "the focus is back on the button";
+        EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+        EXPECT_EQ(outputs(), (std::vector<std::string>{"", "", "", ""}));
+    }
+    // The overflow in the reset box gets one full stop.
+    typeInto(form->Edit1, "1");
+    SetFocus(form->Button1->Handle());
+    ReportAnswerer answerer(form->Handle(), Answer::ClickOk);
+    key(VK_RETURN);
+    ASSERT_TRUE(waitUntil([&] { return !answerer.reports().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !openReport(form->Handle()); }));
+    std::string all;
+    for (const std::string& t : answerer.reports().front().texts) {
+        all += t + "|";
+    }
+    EXPECT_NE(all.find("Floating point overflow.\n\n"), std::string::npos) << all;
+}
+
+TEST(Win32Report, RequestAndOurOwnDialog) {
+    const auto request =
+        platform::win32::reportRequest("a.b", errorReportBody("\"x\" is not a valid boolean."));
+    EXPECT_EQ(request.title, L"a.b");
+    EXPECT_EQ(request.body, L"\"x\" is not a valid boolean.\n\nPress OK to ignore and risk data "
+                            L"corruption.\nPress Cancel to kill the program.");
+    ASSERT_EQ(request.buttons.size(), 2u);
+    EXPECT_EQ(request.buttons[0], (std::pair<int, std::wstring>{IDOK, L"&OK"}));
+    EXPECT_EQ(request.buttons[1], (std::pair<int, std::wstring>{IDCANCEL, L"Cancel"}));
+    EXPECT_TRUE(platform::win32::taskDialogAvailable()) << "the manifest asks for common controls 6";
+
+    // The dialog of our own, for systems without the task dialog: same texts and answers.
+    auto owner = std::make_unique<TForm1>();
+    platform::backend::showMainForm(*owner);
+    pump(50);
+    const struct {
+        Answer answer;
+        bool ok;
+    } cases[] = {{Answer::ClickOk, true},      {Answer::Enter, true}, {Answer::ClickCancel, false},
+                 {Answer::Escape, false},      {Answer::Close, false}};
+    for (const auto& c : cases) {
+        ReportAnswerer answerer(owner->Handle(), c.answer);
+        const bool ok = platform::win32::askReportWithOwnDialog(owner->Handle(), request);
+        EXPECT_EQ(ok, c.ok) << static_cast<int>(c.answer);
+        const auto seen = answerer.reports();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].title, "a.b");
+        EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"&OK", "Cancel"}));
+        EXPECT_EQ(seen[0].focusedButton, "&OK");
+        EXPECT_FALSE(seen[0].ownerEnabled);
+        ASSERT_EQ(seen[0].texts.size(), 1u);
+        EXPECT_EQ(seen[0].texts[0], "\"x\" is not a valid boolean.\r\n\r\nPress OK to ignore and "
+                                    "risk data corruption.\r\nPress Cancel to kill the program.");
+    }
+}
+
+int main(int argc, char* argv[]) {
+    ::testing::InitGoogleTest(&argc, argv);
+    Application.Initialize();
+    const int failures = RUN_ALL_TESTS();
+    Application.destroy();
+    return failures;
+}
