@@ -160,15 +160,16 @@ const std::vector<std::string> kTypicalSet = {"0",  "1",   "true", "False",
 // Texts refused without an exception (TryStrToBool).
 const std::vector<std::string> kRefusedSet = {"abc", "", "tru", "1x"};
 // Long numbers, 50 to 255 digits, with exponents near the limits of the double and extended
-// ranges; none of them leading zeros, which the reader skips.
+// ranges; none of them leading zeros, which the reader skips, and none beyond the largest double,
+// whose EOverflow would measure the exception rather than the reading.
 const std::vector<std::string> kLongSet = {
     "1" + digits(254),                            // 255 digits, no scaling
     "1." + digits(247) + "e-9614",                // 255 characters, two divisions
-    "8" + digits(49) + "e4880",                   // near the top of the extended range
+    "8" + digits(49) + "e258",                    // just under the largest double
     "-3" + digits(99) + "e-5040",                 // an extended denormal
     "1.7976931348623157" + digits(40) + "e308",   // around the largest double
     "2.4703282292062327" + digits(100) + "e-324", // around half the least double denormal
-    "9." + digits(180) + "e4700",                 // 190 characters, one large product
+    "9." + digits(180) + "e-4700",                // 190 characters, far below the least double
 };
 
 // Where the text has no number, the words (ASCII letters in any case).

@@ -37,47 +37,47 @@ constexpr std::uint64_t kExactLimit = (~std::uint64_t{0} - 9) / 10;
 // a unit of 2^5 on (value at 2^68 and up), the digits count, their values do not.
 constexpr int kDigitsNoLongerCountFrom = 16383 + 63 + 5;
 
-// The digits of both parts, in order, as one run without the point.
-class Digits {
-public:
-    explicit Digits(const NumberForm& form)
-        : integer_(form.integerDigits), fraction_(form.fractionDigits) {}
-
-    std::size_t left() const { return integer_.size() + fraction_.size(); }
-    unsigned peek() const {
-        return static_cast<unsigned>((integer_.empty() ? fraction_ : integer_).front() - '0');
-    }
-    void skip() { (integer_.empty() ? fraction_ : integer_).remove_prefix(1); }
-
-private:
-    std::string_view integer_;
-    std::string_view fraction_;
-};
-
 // value := value * 10 + digit for every digit, each operation rounded; never overflows, as 255
-// digits stay below 10^255.
+// digits stay below 10^255. The digits run from the first of the integer part to the last of the
+// fraction, with at most the point between them.
 Extended accumulate(const NumberForm& form, ExtendedFlags& flags) {
-    Digits digits(form);
-    while (digits.left() != 0 && digits.peek() == 0) { // 0 * 10 + 0 is 0
-        digits.skip();
+    const std::string_view integer = form.integerDigits;
+    const std::string_view fraction = form.fractionDigits;
+    const char* p = integer.empty() ? fraction.data() : integer.data();
+    const char* const end =
+        fraction.empty() ? integer.data() + integer.size() : fraction.data() + fraction.size();
+    const char* const point = fraction.empty() ? end : fraction.data() - 1;
+
+    while (p != end && (*p == '0' || *p == '.')) { // 0 * 10 + 0 is 0
+        ++p;
     }
     std::uint64_t exact = 0;
-    while (digits.left() != 0 && exact <= kExactLimit) {
-        exact = exact * 10 + digits.peek();
-        digits.skip();
+    for (; p != end && exact <= kExactLimit; ++p) {
+        if (*p != '.') {
+            exact = exact * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
     }
     Extended value = Extended::fromUnsigned(exact);
-    while (digits.left() != 0 && (value.signExponent() & 0x7FFF) < kDigitsNoLongerCountFrom) {
-        value = extF80MulByTen(value, 1, flags);
-        value = extF80Add(value, Extended::fromUnsigned(digits.peek()), flags);
-        digits.skip();
+    for (; p != end && (value.signExponent() & 0x7FFF) < kDigitsNoLongerCountFrom; ++p) {
+        if (*p != '.') {
+            value = extF80MulByTen(value, 1, flags);
+            value = extF80Add(value, Extended::fromUnsigned(static_cast<std::uint64_t>(*p - '0')),
+                              flags);
+        }
     }
-    return extF80MulByTen(value, static_cast<std::uint32_t>(digits.left()), flags);
+    if (p == end) {
+        return value;
+    }
+    const auto digitsLeft = static_cast<std::uint32_t>(end - p) - (p <= point ? 1U : 0U);
+    return extF80MulByTen(value, digitsLeft, flags);
 }
 
 // The value times 10^n (or divided by it), 10^4930 first when n is larger; a power beyond the
 // table cannot be built and overflows, even for a zero value.
 Extended scale(Extended value, std::uint32_t n, bool divide, ExtendedFlags& flags) {
+    if (n == 0) { // 10^0 is 1: the identity
+        return value;
+    }
     const std::vector<Extended>& powers = powersOfTen();
     if (n > kFirstScaleStep) {
         value = divide ? extF80Div(value, powers[kFirstScaleStep], flags)
@@ -86,9 +86,6 @@ Extended scale(Extended value, std::uint32_t n, bool divide, ExtendedFlags& flag
     }
     if (flags.overflow || n >= powers.size()) {
         flags.overflow = true;
-        return value;
-    }
-    if (n == 0) { // 10^0 is 1: the identity
         return value;
     }
     return divide ? extF80Div(value, powers[n], flags) : extF80Mul(value, powers[n], flags);
