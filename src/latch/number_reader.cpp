@@ -68,7 +68,8 @@ Extended accumulate(const NumberForm& form, ExtendedFlags& flags) {
     if (p == end) {
         return value;
     }
-    const auto digitsLeft = static_cast<std::uint32_t>(end - p) - (p <= point ? 1U : 0U);
+    const auto digitsLeft =
+        static_cast<std::uint32_t>(end - p) - (p <= point && point < end ? 1U : 0U);
     return extF80MulByTen(value, digitsLeft, flags);
 }
 
