@@ -28,8 +28,8 @@ TForm1::TForm1() {
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
     const latch::StepTexts out = latch::evaluateStep(Latch, Edit1->utf8Text(), Edit2->utf8Text());
-    Edit3->setUtf8Text(out.Edit3);
-    Edit4->setUtf8Text(out.Edit4);
-    Edit5->setUtf8Text(out.Edit5);
-    Edit6->setUtf8Text(out.Edit6);
+    Edit3->setUtf8Text(out.OR1OUT);
+    Edit4->setUtf8Text(out.OR2OUT);
+    Edit5->setUtf8Text(out.NOT1OUT);
+    Edit6->setUtf8Text(out.NOT2OUT);
 }

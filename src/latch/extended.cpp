@@ -1,205 +1,94 @@
 #include "latch/extended.h"
 
 #include "errors/exceptions.h"
+#include "latch/wide_integer.h"
 
-#include <algorithm>
 #include <bit>
 #include <limits>
 #include <utility>
 
-// Plain 64-bit pieces only, so any C++20 compiler builds the same arithmetic (no __int128).
+// SoftFloat's shape: an operation unpacks its operands to a normalised 64-bit significand and an
+// exponent, forms the exact result as a significand and the bits below it (lost bits jammed into
+// the lowest one), and one routine rounds, packs and flags the overflow.
 namespace latch {
 namespace {
 
+using wide::U128;
+
 static_assert(std::numeric_limits<double>::is_iec559, "toDouble assumes IEEE 754 doubles");
 
-// An unsigned 128-bit integer in two halves.
-struct U128 {
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-};
+constexpr int kBias = 16383;
+constexpr int kMaxBiased = 0x7FFF;
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
-constexpr bool isZero(U128 x) {
-    return (x.hi | x.lo) == 0;
-}
-
-constexpr bool less(U128 a, U128 b) {
-    return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
-}
-
-constexpr U128 add(U128 a, U128 b) {
-    const std::uint64_t lo = a.lo + b.lo;
-    return {a.hi + b.hi + (lo < a.lo ? 1U : 0U), lo};
-}
-
-// Requires a >= b.
-constexpr U128 sub(U128 a, U128 b) {
-    return {a.hi - b.hi - (a.lo < b.lo ? 1U : 0U), a.lo - b.lo};
-}
-
-U128 mul64(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t a0 = a & 0xFFFFFFFFU;
-    const std::uint64_t a1 = a >> 32;
-    const std::uint64_t b0 = b & 0xFFFFFFFFU;
-    const std::uint64_t b1 = b >> 32;
-    const std::uint64_t p00 = a0 * b0;
-    const std::uint64_t p01 = a0 * b1;
-    const std::uint64_t p10 = a1 * b0;
-    const std::uint64_t p11 = a1 * b1;
-    // Three 32-bit quantities: cannot overflow 64 bits.
-    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFU) + (p10 & 0xFFFFFFFFU);
-    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFU)};
-}
-
-// Shifts of any non-negative count; bits beyond the 128 are gone.
-U128 shiftLeft(U128 x, int n) {
-    if (n == 0) {
-        return x;
-    }
-    if (n >= 128) {
-        return {};
-    }
-    if (n >= 64) {
-        return {x.lo << (n - 64), 0};
-    }
-    return {(x.hi << n) | (x.lo >> (64 - n)), x.lo << n};
-}
-
-U128 shiftRight(U128 x, int n) {
-    if (n == 0) {
-        return x;
-    }
-    if (n >= 128) {
-        return {};
-    }
-    if (n >= 64) {
-        return {0, x.hi >> (n - 64)};
-    }
-    return {x.hi >> n, (x.lo >> n) | (x.hi << (64 - n))};
-}
-
-std::uint64_t lowMask(int n) { // n in 0..64
-    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-}
-
-// Whether any of the lowest n bits is set (n may be negative or beyond 128).
-bool anyLowBit(U128 x, int n) {
-    if (n <= 0) {
-        return false;
-    }
-    if (n >= 128) {
-        return !isZero(x);
-    }
-    if (n >= 64) {
-        return x.lo != 0 || (x.hi & lowMask(n - 64)) != 0;
-    }
-    return (x.lo & lowMask(n)) != 0;
-}
-
-bool bitAt(U128 x, int n) {
-    if (n < 0 || n >= 128) {
-        return false;
-    }
-    return ((n >= 64 ? x.hi >> (n - 64) : x.lo >> n) & 1U) != 0;
-}
-
-int bitLength(U128 x) {
-    return x.hi != 0 ? 64 + std::bit_width(x.hi) : static_cast<int>(std::bit_width(x.lo));
-}
-
-// A binary format as the rounding sees it: a result is sig * 2^q with sig below 2^precision,
-// q at least qMin (where the denormals sit) and at most qMax for a finite value.
-struct Format {
-    int precision;
-    int qMin;
-    int qMax;
-};
-
-constexpr int kExtendedBias = 16383 + 63; // biased exponent E stands for q = E - kExtendedBias
-constexpr Format kExtendedFormat{64, 1 - kExtendedBias, 0x7FFE - kExtendedBias};
-constexpr int kDoubleBias = 1023 + 52;
-constexpr Format kDoubleFormat{53, 1 - kDoubleBias, 0x7FE - kDoubleBias};
-
-struct Rounded {
-    std::uint64_t sig;
-    int q;
-};
-
-[[noreturn]] void raiseOverflow() {
-    throw EOverflow("Floating point overflow");
-}
-
-// Rounds m * 2^e to nearest, ties to even. `sticky` says the exact value lies a little above
-// m * 2^e, by less than 2^e; callers pass it only with m long enough that no bit below m's last
-// one is ever needed (so the exact branch below never sees it).
-Rounded roundTo(const Format& format, U128 m, int e, bool sticky) {
-    if (isZero(m) && !sticky) {
-        return {0, format.qMin};
-    }
-    int q = std::max(e + bitLength(m) - format.precision, format.qMin);
-    std::uint64_t sig = 0;
-    if (q <= e) {
-        sig = shiftLeft(m, e - q).lo;
-    } else {
-        const int s = q - e;
-        sig = shiftRight(m, s).lo;
-        const bool half = bitAt(m, s - 1);
-        const bool rest = sticky || anyLowBit(m, s - 1);
-        if (half && (rest || (sig & 1U) != 0)) {
-            ++sig;
-            // Carry out of the top: 2^precision becomes 2^(precision-1) one binade up.
-            if (sig == (format.precision == 64 ? 0 : std::uint64_t{1} << format.precision)) {
-                sig = std::uint64_t{1} << (format.precision - 1);
-                ++q;
-            }
-        }
-    }
-    if (q > format.qMax) {
-        raiseOverflow();
-    }
-    return {sig, q};
-}
-
-// A finite operand as ±sig * 2^q with sig's top bit set (or sig == 0 for zero); denormals are
-// normalised too, their q then lies below qMin.
+// A finite operand as ±sig * 2^(exp - kBias - 63) with sig's top bit set (or sig == 0 for
+// zero); denormals are normalised too, their exp then lies below 1.
 struct Unpacked {
     bool negative;
-    int q;
+    int exp;
     std::uint64_t sig;
 };
 
 Unpacked unpack(const Extended& x) {
-    const int biased = x.signExponent() & 0x7FFF;
-    if (biased == 0x7FFF) {
+    const int biased = x.signExponent() & kMaxBiased;
+    if (biased == kMaxBiased) {
         throw EMathError("Invalid floating point operation");
     }
-    Unpacked u{x.isNegative(), std::max(biased, 1) - kExtendedBias, x.significand()};
+    Unpacked u{x.isNegative(), biased == 0 ? 1 : biased, x.significand()};
     if (u.sig != 0) {
         const int shift = std::countl_zero(u.sig);
         u.sig <<= shift;
-        u.q -= shift;
+        u.exp -= shift;
     }
     return u;
 }
 
+constexpr std::uint16_t signBit(bool negative) {
+    return negative ? 0x8000U : 0U;
+}
+
 Extended signedZero(bool negative) {
-    return Extended::fromBits(negative ? 0x8000U : 0U, 0);
+    return Extended::fromBits(signBit(negative), 0);
 }
 
-Extended pack(bool negative, Rounded r) {
-    unsigned biased = 0; // zero and denormals
-    if ((r.sig >> 63) != 0) {
-        biased = static_cast<unsigned>(r.q + kExtendedBias);
+// sig.extra * 2^(exp - kBias - 63), sig's top bit set, extra the bits below the significand
+// (its top bit the rounding bit, the rest jammed), rounded to nearest even and packed; below the
+// normal range to a denormal or zero, beyond the range an infinity and the overflow flag.
+Extended roundPack(bool negative, int exp, std::uint64_t sig, std::uint64_t extra,
+                   ExtendedFlags& flags) {
+    if (exp <= 0) {
+        const int shift = 1 - exp;
+        if (shift >= 64) {
+            const bool jam = extra != 0 || (shift > 64 ? sig : sig << 1) != 0;
+            extra = (shift == 64 ? sig & kTop : 0) | (jam ? 1U : 0U);
+            sig = 0;
+        } else {
+            extra = (sig << (64 - shift)) | (extra != 0 ? 1U : 0U);
+            sig >>= shift;
+        }
+        exp = 0;
     }
-    return Extended::fromBits(static_cast<std::uint16_t>((negative ? 0x8000U : 0U) | biased),
-                              r.sig);
-}
-
-Extended roundToExtended(bool negative, U128 m, int e, bool sticky) {
-    return pack(negative, roundTo(kExtendedFormat, m, e, sticky));
+    if (extra > kTop || (extra == kTop && (sig & 1U) != 0)) {
+        ++sig;
+        if (sig == 0) { // carried out of the top: one binade up
+            sig = kTop;
+            ++exp;
+        } else if (exp == 0 && sig == kTop) { // a denormal rounded up to the least normal
+            exp = 1;
+        }
+    }
+    if (exp >= kMaxBiased) {
+        flags.overflow = true;
+        return Extended::fromBits(static_cast<std::uint16_t>(signBit(negative) | kMaxBiased), kTop);
+    }
+    return Extended::fromBits(static_cast<std::uint16_t>(signBit(negative) | exp), sig);
 }
 
 } // namespace
+
+void raiseOverflow() {
+    throw EOverflow("Floating point overflow");
+}
 
 Extended Extended::fromBytes(const std::array<unsigned char, 10>& bytes) {
     std::uint64_t sig = 0;
@@ -220,20 +109,30 @@ std::array<unsigned char, 10> Extended::toBytes() const {
 }
 
 Extended Extended::fromUnsigned(std::uint64_t value) {
-    return roundToExtended(false, U128{0, value}, 0, false);
+    if (value == 0) {
+        return {};
+    }
+    const int shift = std::countl_zero(value);
+    return fromBits(static_cast<std::uint16_t>(kBias + 63 - shift), value << shift);
 }
 
-Extended operator*(const Extended& a, const Extended& b) {
+Extended extF80Mul(const Extended& a, const Extended& b, ExtendedFlags& flags) {
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     const bool negative = x.negative != y.negative;
     if (x.sig == 0 || y.sig == 0) {
         return signedZero(negative);
     }
-    return roundToExtended(negative, mul64(x.sig, y.sig), x.q + y.q, false);
+    U128 p = wide::mul64To128(x.sig, y.sig); // in [2^126, 2^128)
+    int exp = x.exp + y.exp - kBias + 1;
+    if ((p.hi & kTop) == 0) {
+        p = {(p.hi << 1) | (p.lo >> 63), p.lo << 1};
+        --exp;
+    }
+    return roundPack(negative, exp, p.hi, p.lo, flags);
 }
 
-Extended operator/(const Extended& a, const Extended& b) {
+Extended extF80Div(const Extended& a, const Extended& b, ExtendedFlags& flags) {
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     const bool negative = x.negative != y.negative;
@@ -243,71 +142,193 @@ Extended operator/(const Extended& a, const Extended& b) {
     if (x.sig == 0) {
         return signedZero(negative);
     }
-    // Long division, one quotient bit at a time: 66 bits give floor(x.sig * 2^65 / y.sig), at
-    // least 65 significant bits whatever the ratio, and the remainder tells whether it is exact.
-    const U128 divisor{0, y.sig};
-    U128 remainder{0, x.sig};
-    U128 quotient{};
-    for (int i = 0; i < 66; ++i) {
-        quotient = shiftLeft(quotient, 1);
-        if (!less(remainder, divisor)) {
-            remainder = sub(remainder, divisor);
-            quotient.lo |= 1U;
-        }
-        remainder = shiftLeft(remainder, 1);
+    std::uint64_t r = 0;
+    if (x.sig >= y.sig) {
+        // x.sig * 2^64 / y.sig lies in [2^64, 2^65): its top bit is known, the rest is one divide.
+        const std::uint64_t q = wide::div128By64(x.sig - y.sig, 0, y.sig, r);
+        const std::uint64_t extra = (q << 63) | (r != 0 ? 1U : 0U);
+        return roundPack(negative, x.exp - y.exp + kBias, kTop | (q >> 1), extra, flags);
     }
-    return roundToExtended(negative, quotient, x.q - y.q - 65, !isZero(remainder));
+    // In [2^63, 2^64): the remainder against half the divisor gives the rounding bit.
+    const std::uint64_t q = wide::div128By64(x.sig, 0, y.sig, r);
+    std::uint64_t extra = 0;
+    if (r != 0) {
+        const std::uint64_t rest = y.sig - r; // 2r against y.sig without overflowing
+        extra = r > rest ? kTop | 1U : r == rest ? kTop : 1U;
+    }
+    return roundPack(negative, x.exp - y.exp + kBias - 1, q, extra, flags);
 }
 
-Extended operator+(const Extended& a, const Extended& b) {
+Extended extF80Add(const Extended& a, const Extended& b, ExtendedFlags& flags) {
     Unpacked x = unpack(a);
     Unpacked y = unpack(b);
     if (y.sig == 0) {
         if (x.sig == 0) {
             return signedZero(x.negative && y.negative);
         }
-        return roundToExtended(x.negative, U128{0, x.sig}, x.q, false);
+        return roundPack(x.negative, x.exp, x.sig, 0, flags);
     }
     if (x.sig == 0) {
-        return roundToExtended(y.negative, U128{0, y.sig}, y.q, false);
+        return roundPack(y.negative, y.exp, y.sig, 0, flags);
     }
-    // x the larger in magnitude; normalised, (q, sig) order is magnitude order.
-    if (x.q < y.q || (x.q == y.q && x.sig < y.sig)) {
+    // x the larger in magnitude; normalised, (exp, sig) order is magnitude order.
+    if (x.exp < y.exp || (x.exp == y.exp && x.sig < y.sig)) {
         std::swap(x, y);
     }
-    // x's significand at bits 63..126 leaves 63 bits of room below for y and one above for a
-    // carry; only bits of y beyond that room are lost, and then only as a sticky bit.
-    const int distance = x.q - y.q;
-    const U128 larger = shiftLeft(U128{0, x.sig}, 63);
-    const U128 smallerFull = shiftLeft(U128{0, y.sig}, 63);
-    const bool lost = anyLowBit(smallerFull, distance);
-    const U128 smaller = shiftRight(smallerFull, distance);
-    const int e = x.q - 63;
-    if (x.negative == y.negative) {
-        return roundToExtended(x.negative, add(larger, smaller), e, lost);
+    // y aligned to x in 128 bits, x's significand in the upper half; what falls off the bottom
+    // is jammed into the lowest bit, which is far enough below the rounding bit either way.
+    const int distance = x.exp - y.exp;
+    U128 smaller{};
+    if (distance == 0) {
+        smaller = {y.sig, 0};
+    } else if (distance < 64) {
+        smaller = {y.sig >> distance, y.sig << (64 - distance)};
+    } else if (distance < 128) {
+        const int s = distance - 64;
+        const std::uint64_t lost = s == 0 ? 0 : y.sig << (64 - s);
+        smaller = {0, (y.sig >> s) | (lost != 0 ? 1U : 0U)};
+    } else {
+        smaller = {0, 1};
     }
-    U128 difference = sub(larger, smaller);
-    if (lost) {
-        // larger - (smaller + f), 0 < f < 1, is (difference - 1) plus a fraction.
-        difference = sub(difference, U128{0, 1});
-    } else if (isZero(difference)) {
+    if (x.negative == y.negative) {
+        std::uint64_t lo = smaller.lo;
+        std::uint64_t hi = x.sig + smaller.hi;
+        if (hi < x.sig) { // carry: one bit up, the bit shifted out jammed
+            lo = (lo >> 1) | (lo & 1U) | (hi << 63);
+            hi = (hi >> 1) | kTop;
+            return roundPack(x.negative, x.exp + 1, hi, lo, flags);
+        }
+        return roundPack(x.negative, x.exp, hi, lo, flags);
+    }
+    std::uint64_t lo = 0 - smaller.lo;
+    std::uint64_t hi = x.sig - smaller.hi - (smaller.lo != 0 ? 1U : 0U);
+    if (hi == 0 && lo == 0) {
         return signedZero(false); // an exact zero sum is +0 when rounding to nearest
     }
-    return roundToExtended(x.negative, difference, e, lost);
+    int exp = x.exp;
+    const int shift = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(lo);
+    if (shift >= 64) {
+        hi = lo << (shift - 64);
+        lo = 0;
+    } else if (shift > 0) {
+        hi = (hi << shift) | (lo >> (64 - shift));
+        lo <<= shift;
+    }
+    exp -= shift;
+    return roundPack(x.negative, exp, hi, lo, flags);
+}
+
+Extended extF80MulByTen(const Extended& a, std::uint32_t times, ExtendedFlags& flags) {
+    const Unpacked x = unpack(a);
+    if (x.sig == 0 || times == 0) {
+        return a;
+    }
+    if (x.exp < 1) {
+        // A denormal has fewer than 64 bits to round to: the general product, step by step.
+        const Extended ten = Extended::fromUnsigned(10);
+        Extended r = a;
+        for (std::uint32_t i = 0; i < times && !flags.overflow; ++i) {
+            r = extF80Mul(r, ten, flags);
+        }
+        return r;
+    }
+    std::uint64_t sig = x.sig;
+    int exp = x.exp;
+    for (std::uint32_t i = 0; i < times; ++i) {
+        // sig * 10 = sig * 8 + sig * 2 lies in [5 * 2^64, 10 * 2^64): 3 or 4 bits to drop.
+        const U128 p = wide::mul64To128(sig, 10);
+        const int s = p.hi >= 8 ? 4 : 3;
+        const std::uint64_t kept = (p.hi << (64 - s)) | (p.lo >> s);
+        const std::uint64_t dropped = p.lo & ((std::uint64_t{1} << s) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (s - 1);
+        // Rounds up when dropped > half, or == half with kept odd; kept + 1 never wraps here
+        // (kept is at most 10 * 2^60 when 4 bits drop, and below 2^64 - 1 when 3 do).
+        sig = kept + ((dropped + half - 1 + (kept & 1U)) >> s);
+        exp += s;
+        if (exp >= kMaxBiased) {
+            return roundPack(x.negative, exp, sig, 0, flags);
+        }
+    }
+    return Extended::fromBits(static_cast<std::uint16_t>(signBit(x.negative) | exp), sig);
+}
+
+double extF80ToF64(const Extended& a, ExtendedFlags& flags) {
+    const Unpacked x = unpack(a);
+    std::uint64_t bits = x.negative ? kTop : 0;
+    if (x.sig == 0) {
+        return std::bit_cast<double>(bits);
+    }
+    const int exp = x.exp - kBias + 1023; // the double's biased exponent, with a normal result
+    if (exp >= 0x7FF) {
+        flags.overflow = true;
+        return std::bit_cast<double>(bits | (std::uint64_t{0x7FF} << 52));
+    }
+    if (exp >= 1) {
+        // The 53 bits kept, the 11 below deciding; a carry out of the significand runs into the
+        // exponent field, which is what rounding up to the next binade means.
+        const std::uint64_t kept = x.sig >> 11;
+        const std::uint64_t dropped = x.sig & 0x7FFU;
+        const std::uint64_t up = dropped > 0x400U || (dropped == 0x400U && (kept & 1U) != 0);
+        const std::uint64_t magnitude = (static_cast<std::uint64_t>(exp - 1) << 52) + kept + up;
+        if (magnitude >= std::uint64_t{0x7FF} << 52) {
+            flags.overflow = true;
+            return std::bit_cast<double>(bits | (std::uint64_t{0x7FF} << 52));
+        }
+        return std::bit_cast<double>(bits | magnitude);
+    }
+    // A denormal or zero: the least denormal is 2^-1074, the significand's units 2^(exp - 1086).
+    const int shift = 12 - exp;
+    std::uint64_t kept = 0;
+    bool half = false;
+    bool rest = false;
+    if (shift < 64) {
+        kept = x.sig >> shift;
+        half = ((x.sig >> (shift - 1)) & 1U) != 0;
+        rest = (x.sig & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0;
+    } else if (shift == 64) {
+        half = true; // the top bit is set
+        rest = (x.sig << 1) != 0;
+    }
+    if (half && (rest || (kept & 1U) != 0)) {
+        ++kept; // 2^52 is the least normal, as its bits show
+    }
+    return std::bit_cast<double>(bits | kept);
+}
+
+Extended operator*(const Extended& a, const Extended& b) {
+    ExtendedFlags flags;
+    const Extended r = extF80Mul(a, b, flags);
+    if (flags.overflow) {
+        raiseOverflow();
+    }
+    return r;
+}
+
+Extended operator/(const Extended& a, const Extended& b) {
+    ExtendedFlags flags;
+    const Extended r = extF80Div(a, b, flags);
+    if (flags.overflow) {
+        raiseOverflow();
+    }
+    return r;
+}
+
+Extended operator+(const Extended& a, const Extended& b) {
+    ExtendedFlags flags;
+    const Extended r = extF80Add(a, b, flags);
+    if (flags.overflow) {
+        raiseOverflow();
+    }
+    return r;
 }
 
 double Extended::toDouble() const {
-    const Unpacked x = unpack(*this);
-    std::uint64_t bits = x.negative ? std::uint64_t{1} << 63 : 0;
-    if (x.sig != 0) {
-        const Rounded r = roundTo(kDoubleFormat, U128{0, x.sig}, x.q, false);
-        if ((r.sig >> 52) != 0) {
-            bits |= (static_cast<std::uint64_t>(r.q + kDoubleBias) << 52) | (r.sig & lowMask(52));
-        } else {
-            bits |= r.sig; // denormal or zero
-        }
+    ExtendedFlags flags;
+    const double d = extF80ToF64(*this, flags);
+    if (flags.overflow) {
+        raiseOverflow();
     }
-    return std::bit_cast<double>(bits);
+    return d;
 }
 
 } // namespace latch

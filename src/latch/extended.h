@@ -3,7 +3,8 @@
 //
 // Every operation rounds to nearest, ties to even, at 64-bit precision, one operation at a time;
 // results below the normal range become denormals or zero. A result beyond the largest finite
-// value (just under 1.19e4932) raises EOverflow("Floating point overflow"). Operands must be
+// value (just under 1.19e4932) is an overflow: the extF80 functions report it in their flags and
+// give an infinity, the operators raise EOverflow("Floating point overflow"). Operands must be
 // finite: an infinity or NaN raises EMathError; a divisor of zero raises EMathError.
 //   Extended::fromUnsigned(1) / Extended::fromUnsigned(10) -> bits 3FFB:CCCCCCCCCCCCCCCD
 //   (Extended::fromUnsigned(1) / Extended::fromUnsigned(3)).toDouble() -> 0.3333333333333333
@@ -59,5 +60,23 @@ private:
     std::uint16_t signExponent_ = 0;
     std::uint64_t significand_ = 0;
 };
+
+// What the operations raise besides their result, as the FPU's status word keeps it: set by an
+// operation, never cleared by one, so a caller may run several and look once.
+struct ExtendedFlags {
+    bool overflow = false;
+};
+
+Extended extF80Mul(const Extended& a, const Extended& b, ExtendedFlags& flags);
+Extended extF80Div(const Extended& a, const Extended& b, ExtendedFlags& flags);
+Extended extF80Add(const Extended& a, const Extended& b, ExtendedFlags& flags);
+// a * 10, rounded once, done `times` times over: what a multiply by ten would give each time,
+// with a shift and an add in place of the general product. Leaves a zero as it is.
+Extended extF80MulByTen(const Extended& a, std::uint32_t times, ExtendedFlags& flags);
+// To an IEEE 754 double; an overflow gives an infinity and sets the flag.
+double extF80ToF64(const Extended& a, ExtendedFlags& flags);
+
+// Raises EOverflow("Floating point overflow"): the one place that text is written.
+[[noreturn]] void raiseOverflow();
 
 } // namespace latch

@@ -18,12 +18,12 @@ struct LatchState {
     std::uint8_t NOT2OUT = 0;
 };
 
-// The texts one step writes: OR1OUT, OR2OUT, NOT1OUT, NOT2OUT as "True" / "False".
+// The word forms ("True" / "False") of the four gate outputs after a step.
 struct StepTexts {
-    std::string Edit3;
-    std::string Edit4;
-    std::string Edit5;
-    std::string Edit6;
+    std::string OR1OUT;
+    std::string OR2OUT;
+    std::string NOT1OUT;
+    std::string NOT2OUT;
 };
 
 // Reads the set and reset texts, then computes the four gates in ring order.

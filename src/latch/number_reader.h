@@ -17,9 +17,13 @@
 namespace latch {
 
 struct NumberReading {
+    // The stop positions with a meaning of their own; any other is the 1-based position of the
+    // first unusable character (length + 1 when the text ended early).
+    static constexpr int kWholeText = 0;
+    static constexpr int kTooLong = 256; // more than 255 characters: not read at all
+
     Extended value; // 0 unless the whole text was read
-    int stop = 0;   // 0: whole text read; else the 1-based position of the first unusable
-                    // character (length + 1 when the text ended early), 256 for a text too long
+    int stop = kWholeText;
 };
 
 NumberReading readNumber(std::string_view text);

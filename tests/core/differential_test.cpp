@@ -3,11 +3,13 @@
 // overflow boundaries, long digit strings, exponents at the scaling limits).
 // Runs only where long double is the x87 format; elsewhere it is skipped.
 // SRLATCH_DIFFERENTIAL_SCALE=<k> multiplies the corpus sizes, SRLATCH_DIFFERENTIAL_SEED=<s>
-// picks another seed.
+// picks another seed. The real-world texts come from a sample kept beside the test, or from the
+// table SRLATCH_EXTERNAL_TEXTS names (uncompressed), such as the whole of it.
 #include "errors/exceptions.h"
 #include "latch/extended.h"
 #include "latch/number_reader.h"
 #include "latch/truth_text.h"
+#include "number_texts.h"
 #include "x87_reader.h"
 
 #include <gtest/gtest.h>
@@ -513,6 +515,61 @@ private:
     std::mt19937_64 rng_;
 };
 
+// One text read on the FPU and in software: the same overflow, stop, value and truth value.
+void compareReading(const std::string& text, Tally& values, Tally& doubles, std::size_t& refused,
+                    Mismatches& bad) {
+    const NativeReading expected = nativeRead(text);
+    if (expected.overflow) {
+        values.add(std::optional<Extended>{});
+    } else if (expected.stop != 0) {
+        ++refused;
+    } else {
+        values.add(std::optional<Extended>{fromNative(expected.value)});
+        volatile double d = static_cast<double>(expected.value);
+        doubles.add(std::isinf(d) ? std::nullopt : std::optional<double>{d});
+    }
+    std::optional<latch::NumberReading> actual;
+    try {
+        actual = latch::readNumber(text);
+    } catch (const EOverflow&) {
+    }
+    const std::string label = printable(text);
+    if (expected.overflow != !actual.has_value()) {
+        bad.add(label + ": overflow x87 " + std::to_string(expected.overflow));
+        return;
+    }
+    if (!actual) {
+        return;
+    }
+    if (expected.stop != actual->stop || fromNative(expected.value) != actual->value) {
+        bad.add(label + ": x87 " + describe(fromNative(expected.value)) + " stop " +
+                std::to_string(expected.stop) + ", soft " + describe(actual->value) + " stop " +
+                std::to_string(actual->stop));
+        return;
+    }
+    // And the truth value, through the conversion to a double.
+    std::optional<bool> truth;
+    if (expected.stop == 0) {
+        volatile double d = static_cast<double>(expected.value);
+        if (!std::isinf(d)) {
+            truth = d != 0.0;
+        }
+    }
+    std::optional<bool> softTruth;
+    bool overflowed = false;
+    try {
+        bool v = false;
+        if (latch::TryStrToBool(text, v)) {
+            softTruth = v;
+        }
+    } catch (const EOverflow&) {
+        overflowed = true;
+    }
+    if (overflowed != (expected.stop == 0 && !truth) || (!overflowed && truth != softTruth)) {
+        bad.add(label + ": truth value differs");
+    }
+}
+
 TEST_F(Differential, WholeReader) {
     TextSource source(kSeed + 4);
     Mismatches bad;
@@ -521,63 +578,37 @@ TEST_F(Differential, WholeReader) {
     std::size_t refused = 0;
     const std::uint64_t count = 20000 * kScale;
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::string text = source.text();
-        const NativeReading expected = nativeRead(text);
-        if (expected.overflow) {
-            values.add(std::optional<Extended>{});
-        } else if (expected.stop != 0) {
-            ++refused;
-        } else {
-            values.add(std::optional<Extended>{fromNative(expected.value)});
-            volatile double d = static_cast<double>(expected.value);
-            doubles.add(std::isinf(d) ? std::nullopt : std::optional<double>{d});
-        }
-        std::optional<latch::NumberReading> actual;
-        try {
-            actual = latch::readNumber(text);
-        } catch (const EOverflow&) {
-        }
-        const std::string label = printable(text);
-        if (expected.overflow != !actual.has_value()) {
-            bad.add(label + ": overflow x87 " + std::to_string(expected.overflow));
-            continue;
-        }
-        if (!actual) {
-            continue;
-        }
-        if (expected.stop != actual->stop || fromNative(expected.value) != actual->value) {
-            bad.add(label + ": x87 " + describe(fromNative(expected.value)) + " stop " +
-                    std::to_string(expected.stop) + ", soft " + describe(actual->value) + " stop " +
-                    std::to_string(actual->stop));
-            continue;
-        }
-        // And the truth value, through the conversion to a double.
-        std::optional<bool> truth;
-        if (expected.stop == 0) {
-            volatile double d = static_cast<double>(expected.value);
-            if (!std::isinf(d)) {
-                truth = d != 0.0;
-            }
-        }
-        std::optional<bool> softTruth;
-        bool overflowed = false;
-        try {
-            bool v = false;
-            if (latch::TryStrToBool(text, v)) {
-                softTruth = v;
-            }
-        } catch (const EOverflow&) {
-            overflowed = true;
-        }
-        if (overflowed != (expected.stop == 0 && !truth) || (!overflowed && truth != softTruth)) {
-            bad.add(label + ": truth value differs");
-        }
+        compareReading(source.text(), values, doubles, refused, bad);
     }
     EXPECT_EQ(bad.count(), 0U) << bad.report();
     std::cout << "[   tally  ] texts: " << refused << " refused\n";
     EXPECT_GT(refused, 0U);
     values.expectAllKinds("read values");
     doubles.expectAllKinds("their doubles");
+}
+
+// Texts other projects test their number readers with, and their variants at the length limit,
+// the exponent limits and with characters around them.
+TEST_F(Differential, ExternalTexts) {
+    const char* table = std::getenv("SRLATCH_EXTERNAL_TEXTS");
+    const std::string path =
+        table != nullptr && *table != '\0'
+            ? std::string(table)
+            : std::string(SRLATCH_TEST_DATA "/external-number-texts-sample.tsv");
+    const std::vector<number_texts::Entry> entries = number_texts::load(path);
+    Mismatches bad;
+    Tally values;
+    Tally doubles;
+    std::size_t refused = 0;
+    for (const number_texts::Entry& entry : entries) {
+        compareReading(entry.text, values, doubles, refused, bad);
+    }
+    std::cout << "[   tally  ] " << entries.size() << " texts from " << path << ", " << refused
+              << " refused, " << bad.count() << " mismatches\n";
+    EXPECT_GT(entries.size(), 10000U);
+    EXPECT_EQ(bad.count(), 0U) << bad.report();
+    EXPECT_GT(refused, 0U);
+    values.expectAllKinds("read values");
 }
 
 } // namespace

@@ -25,7 +25,8 @@ std::string show(const LatchState& s) {
 }
 
 std::string show(const StepTexts& t) {
-    return "Edit3=" + t.Edit3 + " Edit4=" + t.Edit4 + " Edit5=" + t.Edit5 + " Edit6=" + t.Edit6;
+    return "OR1OUT=" + t.OR1OUT + " OR2OUT=" + t.OR2OUT + " NOT1OUT=" + t.NOT1OUT +
+           " NOT2OUT=" + t.NOT2OUT;
 }
 
 // q, S, R -> OR1OUT, NOT1OUT, OR2OUT, NOT2OUT
@@ -68,8 +69,8 @@ TEST(EvaluateStep, FullTable) {
 struct Press {
     const char* set;
     const char* reset;
-    const char* q1; // Edit6
-    const char* q2; // Edit5
+    const char* q1; // NOT2OUT
+    const char* q2; // NOT1OUT
 };
 
 void pressAll(LatchState& state, std::initializer_list<Press> presses) {
@@ -77,15 +78,15 @@ void pressAll(LatchState& state, std::initializer_list<Press> presses) {
     for (const Press& p : presses) {
         SCOPED_TRACE("press " + std::to_string(++n) + ": set " + p.set + ", reset " + p.reset);
         const StepTexts texts = evaluateStep(state, p.set, p.reset);
-        EXPECT_EQ(texts.Edit6, p.q1);
-        EXPECT_EQ(texts.Edit5, p.q2);
+        EXPECT_EQ(texts.NOT2OUT, p.q1);
+        EXPECT_EQ(texts.NOT1OUT, p.q2);
     }
 }
 
 TEST(EvaluateStep, FirstPressWithBothFalse) {
     LatchState state;
     const StepTexts texts = evaluateStep(state, "0", "0");
-    EXPECT_EQ(show(texts), "Edit3=False Edit4=True Edit5=True Edit6=False");
+    EXPECT_EQ(show(texts), "OR1OUT=False OR2OUT=True NOT1OUT=True NOT2OUT=False");
 }
 
 TEST(EvaluateStep, SetHoldResetHold) {
