@@ -14,7 +14,9 @@ keys and clicks.
 The X server, the Wine prefix and the persistent wineserver come from tests/wine/wine-run,
 so a ctest run and this rig set Wine up in one way. With SRLATCH_WINE_STATE naming a
 state folder (the build's `wine` folder, under the ctest fixture "wine") the rig joins that
-session; otherwise it makes a private one and removes it at the end. The waits, X tools,
+session; otherwise it makes a private one and removes it at the end. Tests that send real
+input share the X server's one keyboard focus: under ctest they take RESOURCE_LOCK
+wine_input, as in-process tests with SendInput do. The waits, X tools,
 pixel reading and process stopping are the Linux rig's (tests/e2e/rig.py).
 """
 
