@@ -36,6 +36,19 @@ if(WIN32)
         # LINKER: also reaches link.exe/lld-link through a GNU-style clang driver
         target_link_options(srlatch PRIVATE "LINKER:/MANIFEST:NO")
     endif()
+    if(EXISTS ${SRLATCH_RESOURCES}/tform1.layout)
+        set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc APPEND PROPERTY OBJECT_DEPENDS
+                     ${SRLATCH_RESOURCES}/tform1.layout)
+    endif()
+
+    # The zip (cpack -G ZIP) is unpacked anywhere and run from there: the program at its top,
+    # beside the README and the licence.
+    set(CMAKE_INSTALL_BINDIR .)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+        install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+    endif()
+    set(CPACK_PACKAGE_FILE_NAME srlatch-${PROJECT_VERSION}-win64)
 endif()
 
 # --- Install tree ---------------------------------------------------------------------------

@@ -1,0 +1,23 @@
+# Cross build for 64-bit Windows with Debian's MinGW-w64 toolchain (the posix thread model,
+# which std::thread and std::jthread need). Executables link the C and C++ runtimes
+# statically, so each one runs with the system DLLs alone; the test programs run under Wine
+# through the project's wrapper, which ctest and GoogleTest discovery put in front of them.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(SRLATCH_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${SRLATCH_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${SRLATCH_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${SRLATCH_MINGW_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${SRLATCH_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# One Wine prefix and X server per build folder, kept in <build>/wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    "${CMAKE_CURRENT_LIST_DIR}/../tests/wine/wine-run;--state;${CMAKE_BINARY_DIR}/wine")
