@@ -30,7 +30,8 @@ inline HWND openReport(HWND owner) {
         GetWindowThreadProcessId(owner, nullptr),
         [](HWND w, LPARAM p) -> BOOL {
             auto* f = reinterpret_cast<Find*>(p);
-            if (GetWindow(w, GW_OWNER) == f->owner && IsWindowVisible(w) && className(w) == "#32770") {
+            if (GetWindow(w, GW_OWNER) == f->owner && IsWindowVisible(w) &&
+                className(w) == "#32770") {
                 f->found = w;
                 return FALSE;
             }

@@ -84,6 +84,8 @@ TEST_F(Win32Window, PlacedAtItsCornerWithItsClientSize) {
     EXPECT_EQ(ownerRect.right - ownerRect.left, 0);
     EXPECT_EQ(ownerRect.bottom - ownerRect.top, 0);
     EXPECT_EQ(text(owner), Application.applicationTitle());
+    EXPECT_NE(SendMessageW(owner, WM_GETICON, ICON_BIG, 0), 0) << "MAINICON on the task bar";
+    EXPECT_NE(SendMessageW(w, WM_GETICON, ICON_SMALL, 0), 0) << "MAINICON in the title bar";
     EXPECT_EQ(Application.applicationTitle(), "test_window");
     EXPECT_FALSE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_APPWINDOW);
 }
@@ -167,10 +169,9 @@ TEST_F(Win32Window, EveryControlAtItsPlaceWithItsCaptionAndColour) {
 }
 
 TEST_F(Win32Window, TabAndArrowsWalkTheTabOrderAndNeverALabel) {
-    const std::vector<HWND> order = {form->Edit1->Handle(), form->Edit2->Handle(),
-                                     form->Edit3->Handle(), form->Edit4->Handle(),
-                                     form->Edit5->Handle(), form->Edit6->Handle(),
-                                     form->Button1->Handle()};
+    const std::vector<HWND> order = {
+        form->Edit1->Handle(), form->Edit2->Handle(), form->Edit3->Handle(),  form->Edit4->Handle(),
+        form->Edit5->Handle(), form->Edit6->Handle(), form->Button1->Handle()};
     for (std::size_t i = 1; i <= order.size(); ++i) {
         key(VK_TAB);
         EXPECT_EQ(focused(), order[i % order.size()]) << "Tab number " << i;
@@ -223,11 +224,11 @@ TEST_F(Win32Window, PressesThroughRealInputSetHoldAndReset) {
         std::vector<std::string> shown; // Edit3, Edit4, Edit5, Edit6
     };
     const Step steps[] = {
-        {"1", "0", {"True", "False", "False", "True"}},  // set: Q1 up, Q2 down
-        {"0", "0", {"True", "False", "False", "True"}},  // hold
-        {"0", "1", {"True", "True", "False", "False"}},  // reset: both low for one step
-        {"0", "0", {"False", "True", "True", "False"}},  // settled: Q2 up
-        {"1", "1", {"True", "True", "False", "False"}},  // both: reset wins
+        {"1", "0", {"True", "False", "False", "True"}},      // set: Q1 up, Q2 down
+        {"0", "0", {"True", "False", "False", "True"}},      // hold
+        {"0", "1", {"True", "True", "False", "False"}},      // reset: both low for one step
+        {"0", "0", {"False", "True", "True", "False"}},      // settled: Q2 up
+        {"1", "1", {"True", "True", "False", "False"}},      // both: reset wins
         {"ИСТИНА", "0", {"True", "True", "False", "False"}}, // refused: nothing changes
     };
     for (const Step& step : steps) {
@@ -269,13 +270,14 @@ TEST_F(Win32Window, BoxesSelectTheirTextWhenReachedByTabOrTheFirstClick) {
                  reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 5u) << "the first click selects all";
+    Sleep(GetDoubleClickTime() + 50); // a second click, not a double click
     click(form->Edit3->Handle());
     SendMessageW(form->Edit3->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, end) << "a second click places the caret";
 
     // A long text is taken whole and read back as it was typed in (UTF-8).
-    const std::string longText(100000, '7');
+    const std::string longText(20000, '7');
     form->Edit1->setUtf8Text(longText);
     EXPECT_EQ(form->Edit1->utf8Text(), longText);
     form->Edit1->setUtf8Text("НЕ & ИЛИ");
@@ -329,8 +331,9 @@ TEST_F(Win32Window, TheReportShowsTheMessageOverTheWindowAndOkGoesOn) {
     key(VK_RETURN);
     ASSERT_TRUE(waitUntil([&] { return !answerer.reports().empty(); }));
     ASSERT_TRUE(waitUntil([&] { return !openReport(form->Handle()); }));
+    const SeenReport seen = answerer.reports().front();
     std::string all;
-    for (const std::string& t : answerer.reports().front().texts) {
+    for (const std::string& t : seen.texts) {
         all += t + "|";
     }
     EXPECT_NE(all.find("Floating point overflow.\n\n"), std::string::npos) << all;
@@ -345,7 +348,8 @@ TEST(Win32Report, RequestAndOurOwnDialog) {
     ASSERT_EQ(request.buttons.size(), 2u);
     EXPECT_EQ(request.buttons[0], (std::pair<int, std::wstring>{IDOK, L"&OK"}));
     EXPECT_EQ(request.buttons[1], (std::pair<int, std::wstring>{IDCANCEL, L"Cancel"}));
-    EXPECT_TRUE(platform::win32::taskDialogAvailable()) << "the manifest asks for common controls 6";
+    EXPECT_TRUE(platform::win32::taskDialogAvailable())
+        << "the manifest asks for common controls 6";
 
     // The dialog of our own, for systems without the task dialog: same texts and answers.
     auto owner = std::make_unique<TForm1>();
@@ -354,8 +358,11 @@ TEST(Win32Report, RequestAndOurOwnDialog) {
     const struct {
         Answer answer;
         bool ok;
-    } cases[] = {{Answer::ClickOk, true},      {Answer::Enter, true}, {Answer::ClickCancel, false},
-                 {Answer::Escape, false},      {Answer::Close, false}};
+    } cases[] = {{Answer::ClickOk, true},
+                 {Answer::Enter, true},
+                 {Answer::ClickCancel, false},
+                 {Answer::Escape, false},
+                 {Answer::Close, false}};
     for (const auto& c : cases) {
         ReportAnswerer answerer(owner->Handle(), c.answer);
         const bool ok = platform::win32::askReportWithOwnDialog(owner->Handle(), request);

@@ -161,8 +161,23 @@ LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (focus && IsChild(handle_, focus)) {
                 savedFocus_ = focus;
             }
-        } else if (savedFocus_ && IsWindow(savedFocus_)) {
-            SetFocus(savedFocus_);
+        } else {
+            // As a dialog does: back to where the focus was, or to the first control.
+            HWND to = savedFocus_ && IsWindow(savedFocus_) ? savedFocus_
+                      : tabOrder_.empty()                  ? nullptr
+                                                           : tabOrder_.front()->Handle();
+            if (to) {
+                SetFocus(to);
+                return 0;
+            }
+        }
+        break;
+    case WM_SETFOCUS:
+        // The form itself has nothing to type into: pass the focus on.
+        if (HWND to = savedFocus_ && IsWindow(savedFocus_) ? savedFocus_
+                      : tabOrder_.empty()                  ? nullptr
+                                                           : tabOrder_.front()->Handle()) {
+            SetFocus(to);
             return 0;
         }
         break;

@@ -1,0 +1,308 @@
+// The program as a process: how each run ends and with which exit code, the title taken
+// from the executable's name, command-line arguments ignored, start-up failures.
+#include "platform/win32/text.h"
+#include "report_answerer.h"
+#include "win32_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace win32test;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path besideTests(const char* relative) {
+    std::wstring self(MAX_PATH, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
+    return fs::path(self).parent_path() / fs::path(relative);
+}
+
+class Child {
+public:
+    explicit Child(const fs::path& exe, const std::wstring& arguments = L"") {
+        std::wstring commandLine = L"\"" + exe.wstring() + L"\" " + arguments;
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        if (!CreateProcessW(exe.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                            nullptr, nullptr, &si, &pi_)) {
+            ADD_FAILURE() << "could not start " << exe.string();
+        }
+    }
+    ~Child() {
+        if (pi_.hProcess) {
+            if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(pi_.hProcess, 99);
+            }
+            CloseHandle(pi_.hProcess);
+            CloseHandle(pi_.hThread);
+        }
+    }
+
+    // The process's visible top-level windows of a window class ("" for any).
+    std::vector<HWND> windows(const std::string& windowClass, bool visibleOnly = true) const {
+        struct Find {
+            DWORD pid;
+            std::string cls;
+            bool visible;
+            std::vector<HWND> found;
+        } find{pi_.dwProcessId, windowClass, visibleOnly, {}};
+        EnumWindows(
+            [](HWND w, LPARAM p) -> BOOL {
+                auto* f = reinterpret_cast<Find*>(p);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == f->pid && (!f->visible || IsWindowVisible(w)) &&
+                    (f->cls.empty() || className(w) == f->cls)) {
+                    f->found.push_back(w);
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&find));
+        return find.found;
+    }
+
+    HWND waitWindow(const std::string& windowClass, int ms = 8000) const {
+        HWND found = nullptr;
+        waitUntil(
+            [&] {
+                const auto all = windows(windowClass);
+                found = all.empty() ? nullptr : all.front();
+                return found != nullptr;
+            },
+            ms);
+        return found;
+    }
+
+    bool running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // The exit code, or -1 when it has not ended within `ms`.
+    long exitCode(int ms = 8000) const {
+        if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(ms)) != WAIT_OBJECT_0) {
+            return -1;
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(pi_.hProcess, &code);
+        return static_cast<long>(code);
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+HWND childNamed(HWND form, int left, int top) {
+    for (HWND c : children(form)) {
+        const RECT r = boundsInParent(c);
+        if (r.left == left && r.top == top) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+// Types a refused text into the set box and presses the button, from outside.
+void pressWithRefusedText(HWND form) {
+    SendMessageW(childNamed(form, 11, 41), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
+    PostMessageW(childNamed(form, 87, 156), BM_CLICK, 0, 0);
+}
+
+HWND waitReport(const Child& child) {
+    return child.waitWindow("#32770");
+}
+
+void answer(HWND dialog, Answer how) {
+    SetForegroundWindow(dialog);
+    Sleep(150);
+    switch (how) {
+    case Answer::ClickOk:
+        clickFromOutside(buttonCaptioned(dialog, "&OK"));
+        break;
+    case Answer::ClickCancel:
+        clickFromOutside(buttonCaptioned(dialog, "Cancel"));
+        break;
+    case Answer::Enter:
+        keyFromOutside(VK_RETURN);
+        break;
+    case Answer::Escape:
+        keyFromOutside(VK_ESCAPE);
+        break;
+    case Answer::Close:
+        PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
+}
+
+const fs::path srlatch = besideTests(SRLATCH_RELATIVE_EXE);
+const fs::path probe = besideTests("win32_probe.exe");
+
+} // namespace
+
+TEST(Win32Program, StartsWithOneWindowAndOneTaskBarEntry) {
+    Child child(srlatch, L"--style=fusion -geometry 10x10+0+0 /x");
+    HWND form = child.waitWindow("srlatch.TForm");
+    ASSERT_NE(form, nullptr);
+    RECT outer{};
+    GetWindowRect(form, &outer);
+    EXPECT_EQ(outer.left, 234) << "arguments change nothing";
+    EXPECT_EQ(outer.top, 157);
+    EXPECT_EQ(text(form), "Form1");
+    // The task-bar entry belongs to the zero-size owner, titled with the executable's name.
+    HWND owner = GetWindow(form, GW_OWNER);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(text(owner), "srlatch");
+    EXPECT_EQ(className(owner), "srlatch.TApplication");
+    std::vector<std::string> shown;
+    for (HWND w : child.windows("")) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        if (r.right > r.left) {
+            shown.push_back(text(w));
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Form1"}));
+    // The focus starts in the set box, and every box is empty.
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(waitUntil([&] {
+        GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info);
+        return info.hwndFocus != nullptr;
+    }));
+    EXPECT_EQ(info.hwndFocus, childNamed(form, 11, 41))
+        << className(info.hwndFocus) << " at " << boundsInParent(info.hwndFocus).left << ","
+        << boundsInParent(info.hwndFocus).top;
+    for (HWND c : children(form)) {
+        if (className(c) == "Edit") {
+            EXPECT_EQ(text(c), "");
+        }
+    }
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
+TEST(Win32Program, EveryWayARunEndsAndItsExitCode) {
+    const struct {
+        const char* how;
+        std::function<void(const Child&, HWND)> end;
+        long code;
+    } cases[] = {
+        {"close request", [](const Child&, HWND form) { PostMessageW(form, WM_CLOSE, 0, 0); }, 0},
+        {"close box",
+         [](const Child&, HWND form) { PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
+        {"Alt+F4",
+         [](const Child&, HWND form) {
+             SetForegroundWindow(form);
+             Sleep(150);
+             sendKeys({keyInput(VK_MENU, false), keyInput(VK_F4, false), keyInput(VK_F4, true),
+                       keyInput(VK_MENU, true)});
+         },
+         0},
+        {"report: Cancel",
+         [](const Child& c, HWND form) {
+             pressWithRefusedText(form);
+             answer(waitReport(c), Answer::ClickCancel);
+         },
+         0},
+        {"report: Escape",
+         [](const Child& c, HWND form) {
+             pressWithRefusedText(form);
+             answer(waitReport(c), Answer::Escape);
+         },
+         0},
+        {"report: its close box",
+         [](const Child& c, HWND form) {
+             pressWithRefusedText(form);
+             answer(waitReport(c), Answer::Close);
+         },
+         0},
+        {"report: OK, then a close",
+         [](const Child& c, HWND form) {
+             pressWithRefusedText(form);
+             answer(waitReport(c), Answer::ClickOk);
+             EXPECT_TRUE(waitUntil([&] { return c.windows("#32770").empty(); }));
+             EXPECT_TRUE(c.running()) << "OK goes on";
+             EXPECT_TRUE(IsWindowVisible(form));
+             pressWithRefusedText(form);
+             answer(waitReport(c), Answer::Enter);
+             EXPECT_TRUE(waitUntil([&] { return c.windows("#32770").empty(); }));
+             EXPECT_TRUE(c.running()) << "Enter is OK";
+             PostMessageW(form, WM_CLOSE, 0, 0);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Child child(srlatch);
+        HWND form = child.waitWindow("srlatch.TForm");
+        ASSERT_NE(form, nullptr);
+        c.end(child, form);
+        EXPECT_EQ(child.exitCode(), c.code);
+    }
+}
+
+TEST(Win32Program, TheTitleFollowsTheExecutablesName) {
+    wchar_t tempPath[MAX_PATH];
+    GetTempPathW(MAX_PATH, tempPath);
+    const fs::path folder = fs::path(tempPath) / L"srlatch title test";
+    fs::create_directories(folder);
+    const struct {
+        const wchar_t* file;
+        const char* title;
+    } cases[] = {{L"a.b.exe", "a.b"}, {L"plain", "plain"}, {L"Копия.exe", "Копия"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const fs::path copy = folder / c.file;
+        fs::copy_file(srlatch, copy, fs::copy_options::overwrite_existing);
+        Child child(copy);
+        HWND form = child.waitWindow("srlatch.TForm");
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(text(GetWindow(form, GW_OWNER)), c.title);
+        pressWithRefusedText(form);
+        HWND report = waitReport(child);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(text(report), c.title) << "the report's title";
+        answer(report, Answer::Escape);
+        EXPECT_EQ(child.exitCode(), 0);
+    }
+    fs::remove_all(folder);
+}
+
+TEST(Win32Program, AStartUpFailureIsReportedThenEndsWith217) {
+    const struct {
+        const wchar_t* mode;
+        const char* message;
+        Answer answer;
+        long code;
+    } cases[] = {
+        {L"broken-form", "construction failed.", Answer::ClickOk, 217},
+        {L"broken-form", "construction failed.", Answer::Enter, 217},
+        {L"broken-form", "construction failed.", Answer::Escape, 0},
+        {L"missing-layout", "no resource TFORM9", Answer::ClickOk, 217},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::win32::narrow(c.mode) + " " +
+                     std::to_string(static_cast<int>(c.answer)));
+        Child child(probe, c.mode);
+        HWND report = waitReport(child);
+        ASSERT_NE(report, nullptr);
+        EXPECT_TRUE(child.windows("srlatch.TForm").empty()) << "no window was shown";
+        const SeenReport seen = readReport(report, nullptr);
+        EXPECT_EQ(seen.title, "win32_probe");
+        std::string all;
+        for (const std::string& t : seen.texts) {
+            all += t + "|";
+        }
+        EXPECT_NE(all.find(c.message), std::string::npos) << all;
+        answer(report, c.answer);
+        EXPECT_EQ(child.exitCode(), c.code);
+    }
+}
+
+TEST(Win32Program, AnErrorWhileAReportIsOpenEndsTheProgramWith0) {
+    Child child(probe, L"error-in-report");
+    HWND form = child.waitWindow("srlatch.TForm");
+    ASSERT_NE(form, nullptr);
+    pressWithRefusedText(form);
+    // Nobody answers the report: the second error ends the program by itself.
+    EXPECT_EQ(child.exitCode(), 0);
+}
