@@ -8,6 +8,7 @@
 #include "win32_test.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <cstring>
 #include <memory>
@@ -337,6 +338,46 @@ TEST_F(Win32Window, TheReportShowsTheMessageOverTheWindowAndOkGoesOn) {
         all += t + "|";
     }
     EXPECT_NE(all.find("Floating point overflow.\n\n"), std::string::npos) << all;
+}
+
+// What a screen reader asks of a control: its accessible name.
+std::string accessibleName(HWND control) {
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                          IID_IAccessible, reinterpret_cast<void**>(&object)))) {
+        return "(no accessible object)";
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::string out = "(no name)";
+    if (object->get_accName(self, &name) == S_OK && name) {
+        out = platform::win32::narrow(name);
+        SysFreeString(name);
+    }
+    object->Release();
+    return out;
+}
+
+TEST_F(Win32Window, ScreenReadersNameTheBoxesAndReadTheCaptions) {
+    if (accessibleName(form->Button1->Handle()) == "(no accessible object)") {
+        // Wine 8 gives no accessible objects for the standard controls.
+        GTEST_SKIP() << "the system here has no accessible objects for controls";
+    }
+    const std::pair<TWinControl*, const char*> names[] = {
+        {form->Edit1, "Set (S)"},
+        {form->Edit2, "Reset (R)"},
+        {form->Edit3, "Upper OR output"},
+        {form->Edit4, "Lower OR output"},
+        {form->Edit5, "Q2 (upper NOT output)"},
+        {form->Edit6, "Q1 (lower NOT output)"},
+        {form->Button1, "Set / Reset"},
+        {form->Label3, "ИЛИ    "},
+    };
+    for (const auto& [control, name] : names) {
+        EXPECT_EQ(accessibleName(control->Handle()), name) << control->Name();
+    }
 }
 
 TEST(Win32Report, RequestAndOurOwnDialog) {

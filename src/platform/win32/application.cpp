@@ -7,6 +7,7 @@
 #include "platform/win32/text.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <vector>
 
@@ -19,6 +20,17 @@ HWND appWindow = nullptr;
 HFONT font = nullptr;
 HICON bigIcon = nullptr;
 HICON smallIcon = nullptr;
+bool comStarted = false;
+IAccPropServices* accessibility = nullptr;
+
+// The accessibility identifiers, defined here: the import libraries that also define them
+// clash with each other when both are linked.
+constexpr CLSID accPropServicesClass = {
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr IID accPropServicesInterface = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr MSAAPROPID accNameProperty = {
+    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
 
 // The task-bar entry's window: zero-size and so never seen, but it owns the program's
 // windows, and so carries their one entry, the title and the icon.
@@ -96,6 +108,21 @@ const wchar_t* formWindowClass() {
     return formClass;
 }
 
+void setAccessibleName(HWND control, const std::string& utf8) {
+    if (accessibility) {
+        accessibility->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                      accNameProperty, widen(utf8).c_str());
+    }
+}
+
+void clearAccessibleName(HWND control) {
+    if (accessibility) {
+        MSAAPROPID name = accNameProperty;
+        accessibility->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                      &name, 1);
+    }
+}
+
 } // namespace platform::win32
 
 namespace platform::backend {
@@ -116,6 +143,13 @@ void connect(int /*argc*/, char* /*argv*/[]) {
 }
 
 void createApplicationEntry(const std::string& title) {
+    // Accessible names for the controls that have no caption of their own.
+    comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (comStarted && FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
+                                              accPropServicesInterface,
+                                              reinterpret_cast<void**>(&accessibility)))) {
+        accessibility = nullptr;
+    }
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
     appWindow =
@@ -134,6 +168,14 @@ void createApplicationEntry(const std::string& title) {
 }
 
 void disconnect() {
+    if (accessibility) {
+        accessibility->Release();
+        accessibility = nullptr;
+    }
+    if (comStarted) {
+        CoUninitialize();
+        comStarted = false;
+    }
     if (appWindow) {
         DestroyWindow(appWindow);
         appWindow = nullptr;

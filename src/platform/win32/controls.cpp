@@ -34,6 +34,9 @@ TWinControl::TWinControl(TForm& owner, const wchar_t* windowClass, DWORD style, 
 
 TWinControl::~TWinControl() {
     if (handle_ && IsWindow(handle_)) {
+        if (!accessibleName_.empty()) {
+            platform::win32::clearAccessibleName(handle_);
+        }
         // Back to the system's procedure first: nothing may reach a control being destroyed.
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
         RemovePropW(handle_, controlProperty);
@@ -61,6 +64,11 @@ int TWinControl::Width() const {
 int TWinControl::Height() const {
     const RECT r = boundsInParent(handle_);
     return r.bottom - r.top;
+}
+
+void TWinControl::layoutAccessibleName(const std::string& utf8) {
+    accessibleName_ = utf8;
+    platform::win32::setAccessibleName(handle_, utf8);
 }
 
 void TWinControl::layoutBounds(int left, int top, int width, int height) {

@@ -29,7 +29,7 @@ public:
 
     void layoutName(const std::string& name) override { name_ = name; }
     void layoutBounds(int left, int top, int width, int height) override;
-    void layoutAccessibleName(const std::string& utf8) override { accessibleName_ = utf8; }
+    void layoutAccessibleName(const std::string& utf8) override;
     const std::string& AccessibleName() const { return accessibleName_; }
 
     // The control behind one of the form's child windows, if it is one of ours.

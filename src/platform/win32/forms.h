@@ -61,4 +61,8 @@ HWND applicationWindow();
 const wchar_t* formWindowClass();
 WNDPROC formProcedure();
 
+// The name screen readers give a control, where the system's accessibility supports it.
+void setAccessibleName(HWND control, const std::string& utf8);
+void clearAccessibleName(HWND control);
+
 } // namespace platform::win32
