@@ -76,21 +76,29 @@ inline HWND buttonCaptioned(HWND dialog, const std::string& caption) {
     return nullptr;
 }
 
-inline void clickFromOutside(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    Sleep(30);
-    INPUT in[2] = {};
-    in[0].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].type = INPUT_MOUSE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
-}
-
 inline void keyFromOutside(WORD vk) {
     sendKeys({keyInput(vk, false), keyInput(vk, true)});
+}
+
+// Answers an open report as a user would.
+inline void answerReport(HWND dialog, Answer answer) {
+    switch (answer) {
+    case Answer::ClickOk:
+        clickAt(buttonCaptioned(dialog, "&OK"));
+        break;
+    case Answer::ClickCancel:
+        clickAt(buttonCaptioned(dialog, "Cancel"));
+        break;
+    case Answer::Enter:
+        keyFromOutside(VK_RETURN);
+        break;
+    case Answer::Escape:
+        keyFromOutside(VK_ESCAPE);
+        break;
+    case Answer::Close:
+        PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
 }
 
 // Waits for a report over `owner`, reads it, and answers it. Runs on its own thread, since
@@ -108,7 +116,7 @@ public:
                           std::lock_guard lock(mutex_);
                           reports_.push_back(seen);
                       }
-                      act(dialog, answer);
+                      answerReport(dialog, answer);
                       for (int j = 0; j < 200 && IsWindow(dialog) && IsWindowVisible(dialog); ++j) {
                           Sleep(10);
                       }
@@ -129,26 +137,6 @@ public:
     }
 
 private:
-    static void act(HWND dialog, Answer answer) {
-        switch (answer) {
-        case Answer::ClickOk:
-            clickFromOutside(buttonCaptioned(dialog, "&OK"));
-            break;
-        case Answer::ClickCancel:
-            clickFromOutside(buttonCaptioned(dialog, "Cancel"));
-            break;
-        case Answer::Enter:
-            keyFromOutside(VK_RETURN);
-            break;
-        case Answer::Escape:
-            keyFromOutside(VK_ESCAPE);
-            break;
-        case Answer::Close:
-            PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-            break;
-        }
-    }
-
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<SeenReport> reports_;

@@ -114,23 +114,7 @@ HWND waitReport(const Child& child) {
 void answer(HWND dialog, Answer how) {
     SetForegroundWindow(dialog);
     Sleep(150);
-    switch (how) {
-    case Answer::ClickOk:
-        clickFromOutside(buttonCaptioned(dialog, "&OK"));
-        break;
-    case Answer::ClickCancel:
-        clickFromOutside(buttonCaptioned(dialog, "Cancel"));
-        break;
-    case Answer::Enter:
-        keyFromOutside(VK_RETURN);
-        break;
-    case Answer::Escape:
-        keyFromOutside(VK_ESCAPE);
-        break;
-    case Answer::Close:
-        PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    }
+    answerReport(dialog, how);
 }
 
 const fs::path srlatch = besideTests(SRLATCH_RELATIVE_EXE);

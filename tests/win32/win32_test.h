@@ -45,10 +45,7 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 3000) {
 }
 
 inline std::string text(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring t(static_cast<std::size_t>(length) + 1, L'\0');
-    t.resize(static_cast<std::size_t>(GetWindowTextW(window, t.data(), length + 1)));
-    return platform::win32::narrow(t);
+    return platform::win32::windowText(window);
 }
 
 inline std::string className(HWND window) {
@@ -111,18 +108,23 @@ inline void type(const std::string& utf8) {
     pump(60);
 }
 
-// A left click at the middle of a window, through the mouse.
-inline void click(HWND window) {
+// A left click at the middle of a window, through the mouse; from any thread.
+inline void clickAt(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
     SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    pump(20);
+    Sleep(20);
     INPUT in[2] = {};
     in[0].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].type = INPUT_MOUSE;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, in, sizeof(INPUT));
+}
+
+// The same from the window's own thread, which then handles what the click causes.
+inline void click(HWND window) {
+    clickAt(window);
     pump(80);
 }
 

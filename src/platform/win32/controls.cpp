@@ -89,14 +89,9 @@ LRESULT CALLBACK TWinControl::subclassProc(HWND window, UINT message, WPARAM wPa
     if (!control) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    LRESULT result = 0;
-    bool handled = false;
-    Application.guarded([&] {
-        result = control->handleMessage(message, wParam, lParam);
-        handled = true;
-    });
-    // A failed handler leaves the message to the system, as if nobody had looked at it.
-    return handled ? result : control->callDefault(message, wParam, lParam);
+    return platform::win32::guardedMessage(
+        [&] { return control->handleMessage(message, wParam, lParam); },
+        [&] { return control->callDefault(message, wParam, lParam); });
 }
 
 // --- TLabel -----------------------------------------------------------------------------------
@@ -188,11 +183,7 @@ TEdit::TEdit(TForm& owner)
 }
 
 std::string TEdit::utf8Text() const {
-    const int length = GetWindowTextLengthW(Handle());
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int got = GetWindowTextW(Handle(), text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(got));
-    return platform::win32::narrow(text);
+    return platform::win32::windowText(Handle());
 }
 
 void TEdit::setUtf8Text(std::string_view text) {
@@ -256,10 +247,7 @@ LRESULT TEdit::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 TButton::TButton(TForm& owner) : TWinControl(owner, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0) {}
 
 std::string TButton::Caption() const {
-    const int length = GetWindowTextLengthW(Handle());
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), length + 1)));
-    return platform::win32::narrow(text);
+    return platform::win32::windowText(Handle());
 }
 
 void TButton::layoutCaption(const std::string& utf8) {

@@ -23,13 +23,9 @@ LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (!form) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    LRESULT result = 0;
-    bool handled = false;
-    Application.guarded([&] {
-        result = form->handleMessage(message, wParam, lParam);
-        handled = true;
-    });
-    return handled ? result : DefWindowProcW(window, message, wParam, lParam);
+    return platform::win32::guardedMessage(
+        [&] { return form->handleMessage(message, wParam, lParam); },
+        [&] { return DefWindowProcW(window, message, wParam, lParam); });
 }
 
 namespace platform::win32 {
@@ -74,10 +70,7 @@ TForm* TForm::fromHandle(HWND handle) {
 }
 
 std::string TForm::Caption() const {
-    const int length = GetWindowTextLengthW(handle_);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(handle_, text.data(), length + 1)));
-    return platform::win32::narrow(text);
+    return platform::win32::windowText(handle_);
 }
 
 void TForm::layoutPlace(int left, int top, int clientWidth, int clientHeight) {

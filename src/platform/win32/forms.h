@@ -2,6 +2,7 @@
 // puts it, owned by the application's task-bar window, with its controls at fixed positions.
 #pragma once
 
+#include "platform/application.h"
 #include "platform/component.h"
 #include "platform/win32/controls.h"
 
@@ -60,6 +61,20 @@ HFONT messageFont();
 HWND applicationWindow();
 const wchar_t* formWindowClass();
 WNDPROC formProcedure();
+
+// Runs a window procedure's own handling under the application's guard: no exception
+// crosses a frame of the window system. A failed handling leaves the message to
+// `otherwise` (the system's handling), as if nobody had looked at it.
+template <class Handle, class Otherwise>
+LRESULT guardedMessage(Handle&& handle, Otherwise&& otherwise) {
+    LRESULT result = 0;
+    bool handled = false;
+    Application.guarded([&] {
+        result = handle();
+        handled = true;
+    });
+    return handled ? result : otherwise();
+}
 
 // The name screen readers give a control, where the system's accessibility supports it.
 void setAccessibleName(HWND control, const std::string& utf8);

@@ -42,4 +42,11 @@ std::string narrow(std::wstring_view utf16) {
     return out;
 }
 
+std::string windowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return narrow(text);
+}
+
 } // namespace platform::win32
