@@ -79,7 +79,13 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->viewport()->setAutoFillBackground(false);
-    text_->setPlainText(text);
+    // Handed over as a whole document: filling the view's own would tell screen readers of
+    // text typed into it, and they would read that line instead of the alert.
+    auto* document = new QTextDocument(text_);
+    document->setDefaultFont(text_->font());
+    document->setDefaultTextOption(text_->document()->defaultTextOption());
+    document->setPlainText(text);
+    text_->setDocument(document);
     // Tab reaches the text after the buttons, to read it or scroll it by keyboard.
     text_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     text_->setFocusPolicy(Qt::StrongFocus);
