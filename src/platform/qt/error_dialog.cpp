@@ -81,11 +81,11 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
     text_->viewport()->setAutoFillBackground(false);
     // Handed over as a whole document: filling the view's own would tell screen readers of
     // text typed into it, and they would read that line instead of the alert.
+    text_->ensurePolished();
     auto* document = new QTextDocument(text_);
     document->setDefaultFont(text_->font());
     document->setDefaultTextOption(text_->document()->defaultTextOption());
     document->setPlainText(text);
-    text_->setDocument(document);
     // Tab reaches the text after the buttons, to read it or scroll it by keyboard.
     text_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     text_->setFocusPolicy(Qt::StrongFocus);
@@ -129,15 +129,12 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
             natural = std::max(natural, metrics.horizontalAdvance(line.toString()));
         }
         width = std::clamp(natural + 12, 240, widest);
-        // Measured apart: the view lays its own document out to its current, not final, width.
-        QTextDocument measured;
-        measured.setDefaultFont(text_->font());
-        measured.setDocumentMargin(text_->document()->documentMargin());
-        measured.setDefaultTextOption(text_->document()->defaultTextOption());
-        measured.setPlainText(text);
-        measured.setTextWidth(width);
-        height = std::min(static_cast<int>(std::ceil(measured.size().height())), tallest);
+        // Measured on the view's document as handed over; the view lays it out again to its
+        // current, not final, width.
+        document->setTextWidth(width);
+        height = std::min(static_cast<int>(std::ceil(document->size().height())), tallest);
     }
+    text_->setDocument(document);
     text_->setFixedSize(width, height);
     setTabOrder(ok_, cancel_);
     setTabOrder(cancel_, text_);
