@@ -134,7 +134,8 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE AND NOT WIN32)
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SRLATCH_DEB_ARCH})
 endif()
 # the Cyrillic gate captions need a font that has them
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# qt6-wayland: the program runs on Wayland itself where a session has no X server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-wayland")
 
 include(CPack)
 

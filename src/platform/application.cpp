@@ -45,7 +45,12 @@ std::string errorReportBody(std::string message) {
 TApplication::TApplication() = default;
 
 TApplication::~TApplication() {
-    destroy();
+    // Reached with forms left only when the process ends without Run's clean-up, from an
+    // exit() deep in the toolkit (a lost display): its own statics may be gone by now, so
+    // nothing of the window system is touched; the process's end reclaims it all.
+    for (auto& form : forms_) {
+        (void)form.release();
+    }
 }
 
 void TApplication::Initialize(int argc, char* argv[]) {

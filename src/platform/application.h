@@ -70,7 +70,8 @@ public:
     void HandleException(std::exception_ptr error) noexcept;
 
     // Destroys the forms and the window-system connection; Run does it on the way out.
-    // Must happen before the process's static clean-up, where the toolkit may be gone.
+    // Must happen before the process's static clean-up, where the toolkit may be gone: the
+    // destructor leaves whatever is still there alone.
     void destroy();
 
     bool initialized() const { return initialized_; }

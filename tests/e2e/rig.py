@@ -208,6 +208,50 @@ def _stop(proc, grace=3.0):
         os.killpg(proc.pid, signal.SIGKILL)
 
 
+class XServer:
+    """A bare private X server (no window manager, no buses) that a test may kill under a
+    running program: `with XServer() as x: ... x.kill()`."""
+
+    def __init__(self):
+        self.proc = None
+        self.display = None
+
+    def __enter__(self):
+        r, w = os.pipe()
+        try:
+            try:
+                self.proc = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten",
+                     "tcp", "-noreset"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL, pass_fds=(w,), start_new_session=True)
+            finally:
+                os.close(w)
+            self.display = ":" + _read_fd_line(r, "Xvfb's display number")
+        finally:
+            os.close(r)
+        return self
+
+    def __exit__(self, *exc):
+        _stop(self.proc)
+        return False
+
+    def kill(self):
+        """Ends the server at once, as a crash of the X server would."""
+        self.proc.kill()
+        self.proc.wait()
+
+    def run(self, argv, timeout=TIMEOUT):
+        done = subprocess.run(argv, env={**os.environ, "DISPLAY": self.display},
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        return done.stdout.decode(errors="replace")
+
+    def visible_window(self, name):
+        """The id of a mapped window titled `name`, or None."""
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$"])
+        ids = [int(w) for w in out.split()]
+        return ids[0] if ids else None
+
+
 class Desktop:
     """Xvfb + session bus + AT-SPI bus and registry + openbox, private to one test process."""
 

@@ -4,11 +4,15 @@
 #include "report_answerer.h"
 #include "widget_test_main.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QTextEdit>
 
 #include <stdexcept>
 
@@ -180,6 +184,96 @@ private slots:
         Application.guarded([&] { throw EConvertError(message); });
         QCOMPARE(answerer.count, 1);
         QCOMPARE(answerer.bodies.value(0), QString::fromStdString(message) + tail);
+    }
+
+    // A short report is as tall as its text and buttons: no empty band, buttons just below.
+    void reportSizeFollowsItsText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one line") << "\"x\" is not a valid boolean.";
+        QTest::newRow("empty") << "";
+        QTest::newRow("several lines") << "one\ntwo\nthree\nfour";
+    }
+
+    void reportSizeFollowsItsText() {
+        QFETCH(QString, message);
+        // The checks run apart, so that the report is answered also when one fails.
+        ReportAnswerer answerer([](TErrorDialog* d) {
+            [d] {
+                auto* view = d->findChild<QTextEdit*>();
+                QVERIFY(view);
+                const int textHeight = static_cast<int>(view->document()->size().height());
+                QVERIFY2(
+                    view->height() >= textHeight && view->height() <= textHeight + 8,
+                    qPrintable(
+                        QStringLiteral("view %1, text %2").arg(view->height()).arg(textHeight)));
+                QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+                const int textBottom = view->mapTo(d, QPoint(0, view->height())).y();
+                const int buttonsTop = d->okButton()->mapTo(d, QPoint(0, 0)).y();
+                const int buttonsBottom = buttonsTop + d->okButton()->height();
+                const int spacing = d->style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+                const int margin = d->style()->pixelMetric(QStyle::PM_LayoutBottomMargin);
+                QVERIFY2(buttonsTop - textBottom <= std::max(spacing, 0) + 2,
+                         qPrintable(QStringLiteral("gap %1").arg(buttonsTop - textBottom)));
+                QVERIFY2(
+                    d->height() - buttonsBottom <= margin + 2,
+                    qPrintable(
+                        QStringLiteral("below the buttons %1").arg(d->height() - buttonsBottom)));
+            }();
+            d->okButton()->click();
+        });
+        Application.guarded([&] { throw EConvertError(message.toStdString()); });
+        QCOMPARE(answerer.count, 1);
+    }
+
+    // The alert itself carries the whole text, as a message box does: a screen reader speaks
+    // it when the report opens. Huge texts too, and they scroll within half the screen.
+    void alertCarriesItsTextAndHugeOnesScroll_data() {
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("short") << 1 << false;
+        QTest::newRow("many lines") << 400 << true;
+        QTest::newRow("one huge word") << 200000 << true;
+    }
+
+    void alertCarriesItsTextAndHugeOnesScroll() {
+        QFETCH(int, repeat);
+        QFETCH(bool, scrolls);
+        const std::string message =
+            repeat > 1000 ? std::string(static_cast<std::size_t>(repeat), '7') : [&] {
+                std::string m;
+                for (int i = 0; i < repeat; ++i) {
+                    m += "line " + std::to_string(i) + "\n";
+                }
+                return m + "end.";
+            }();
+        QString description;
+        ReportAnswerer answerer([&](TErrorDialog* d) {
+            [&] {
+                QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(d);
+                QVERIFY(alert);
+                QCOMPARE(alert->role(), QAccessible::AlertMessage);
+                description = alert->text(QAccessible::Description);
+                const QRect half(QPoint(0, 0),
+                                 QGuiApplication::primaryScreen()->availableSize() / 2);
+                QVERIFY2(d->width() <= half.width() && d->height() <= half.height(),
+                         qPrintable(QStringLiteral("%1x%2").arg(d->width()).arg(d->height())));
+                auto* view = d->findChild<QTextEdit*>();
+                QCOMPARE(view->verticalScrollBar()->maximum() > 0, scrolls);
+                // Tab goes from the buttons to the text, so that it can be read by keyboard.
+                QCOMPARE(d->okButton()->nextInFocusChain(), d->cancelButton());
+                QWidget* next = d->cancelButton()->nextInFocusChain();
+                while (next && !(next->focusPolicy() & Qt::TabFocus)) {
+                    next = next->nextInFocusChain();
+                }
+                QCOMPARE(next, view);
+            }();
+            d->okButton()->click();
+        });
+        Application.guarded([&] { throw EConvertError(message); });
+        QCOMPARE(answerer.count, 1);
+        QCOMPARE(description, answerer.bodies.value(0));
+        QVERIFY(description.startsWith(QString::fromStdString(message.substr(0, 100))));
+        QVERIFY(description.endsWith(tail));
     }
 
     // Each way a whole program run can end through the report, with its exit code.

@@ -314,6 +314,27 @@ private slots:
         QCOMPARE(form->Edit1->text().size(), text.size());
     }
 
+    // At a large font "False" does not fit its box: the step leaves its start in view.
+    void writtenBoxesShowTheStartOfTheirText() {
+        typeInto(form->Edit1, QStringLiteral("0"));
+        typeInto(form->Edit2, QStringLiteral("1"));
+        QFont large = form->Edit5->font();
+        large.setPixelSize(form->Edit5->width());
+        for (TEdit* box : {form->Edit3, form->Edit4, form->Edit5, form->Edit6}) {
+            box->setFont(large);
+        }
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(outputs(), QStringList({"False", "True", "True", "False"}));
+        for (TEdit* box : {form->Edit3, form->Edit4, form->Edit5, form->Edit6}) {
+            QVERIFY2(QFontMetrics(large).horizontalAdvance(box->text()) > box->width(),
+                     qPrintable(box->objectName()));
+            // The caret stands before the first letter, at the box's left edge.
+            QVERIFY2(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() <
+                         box->width() / 4,
+                     qPrintable(box->objectName()));
+        }
+    }
+
     void resizingMovesNothing() {
         QList<QRect> before;
         for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

@@ -1,6 +1,7 @@
 // The Qt back end of the application object: the connection to the window system, the
 // event loop, the executable's resources and the error report's dialog.
 #include "platform/application.h"
+#include "errors/exceptions.h"
 #include "platform/backend.h"
 #include "platform/qt/error_dialog.h"
 #include "platform/qt/forms.h"
@@ -14,7 +15,9 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -34,7 +37,109 @@ public:
     }
 };
 
-std::unique_ptr<QApplication> qtApplication;
+// Deleted by disconnect only: when the toolkit ends the process itself (the display went
+// away), it must not be destroyed again from the static clean-up.
+QApplication* qtApplication = nullptr;
+
+// Where the window goes when the user has not chosen: the X server whenever there is one,
+// also in a Wayland session (through XWayland), since only there a window keeps its
+// designed place and the report stands over it. Without one, Qt's own choice (Wayland).
+const char* chosenPlatform() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        return nullptr;
+    }
+    return qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : "xcb";
+}
+
+// Qt ends a start-up without a usable window system with a fatal message after a few
+// warnings that say why. They are held back while the connection is made, and turned into
+// one line and the start-up failure's exit code instead of Qt's abort.
+struct StartupMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<StartupMessage> startupMessages;
+std::string programName;
+
+QString quoted(const QString& s) {
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString pluginNamed(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1Char('"'));
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('"'), open + 1);
+    return close < 0 ? QString() : text.mid(open + 1, close - open - 1);
+}
+
+// What is missing, from the warnings before the fatal message; Qt's own words otherwise.
+std::string whatIsMissing(const QString& fatal) {
+    QStringList missing;
+    bool noDisplay = false;
+    for (const StartupMessage& m : startupMessages) {
+        if (m.text.startsWith(QLatin1String("could not connect to display"))) {
+            const QString display = qEnvironmentVariable("DISPLAY");
+            noDisplay = display.isEmpty();
+            missing
+                << (noDisplay
+                        ? QStringLiteral("no X display is set (DISPLAY is empty)")
+                        : QStringLiteral("the X display %1 does not answer").arg(quoted(display)));
+        } else if (m.text.startsWith(QLatin1String("Failed to create wayland connection"))) {
+            const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+            missing << (display.isEmpty()
+                            ? QStringLiteral(
+                                  "no Wayland display answers (WAYLAND_DISPLAY is empty)")
+                            : QStringLiteral("the Wayland display %1 does not answer")
+                                  .arg(quoted(display)));
+        } else if (m.text.startsWith(QLatin1String("Could not find the Qt platform plugin"))) {
+            missing << QStringLiteral("the Qt platform plugin %1 is not installed")
+                           .arg(quoted(pluginNamed(m.text)));
+        } else if (m.text.startsWith(QLatin1String("Could not load the Qt platform plugin")) &&
+                   missing.isEmpty()) {
+            // After a failed connection this only repeats it.
+            missing << QStringLiteral("the Qt platform plugin %1 cannot be loaded")
+                           .arg(quoted(pluginNamed(m.text)));
+        }
+    }
+    if (missing.isEmpty()) {
+        missing << fatal.section(QLatin1Char('\n'), 0, 0);
+    }
+    const QString line =
+        QStringLiteral("cannot start: ") + missing.join(QStringLiteral("; ")) + QLatin1Char('.');
+    return programName + ": " + line.toStdString();
+}
+
+void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        startupMessages.push_back({type, QByteArray(context.category), text});
+        return;
+    }
+    // Returning would let Qt abort. No exception may cross Qt's frames, so the start-up
+    // failure is reported and the process ended from here, as Run would end it.
+    Application.HandleException(std::make_exception_ptr(EExternal(whatIsMissing(text))));
+    std::fflush(nullptr);
+    std::_Exit(exitStartupFailure);
+}
+
+// Passes on what was held back once the connection stands.
+void releaseStartupMessages() {
+    for (const StartupMessage& m : startupMessages) {
+        QMessageLogger log(nullptr, 0, nullptr,
+                           m.category.isEmpty() ? "default" : m.category.constData());
+        switch (m.type) {
+        case QtDebugMsg:
+            log.debug("%s", qUtf8Printable(m.text));
+            break;
+        case QtInfoMsg:
+            log.info("%s", qUtf8Printable(m.text));
+            break;
+        default:
+            log.warning("%s", qUtf8Printable(m.text));
+            break;
+        }
+    }
+    startupMessages.clear();
+}
 
 // The application icon: every image the program carries under :/icons. Each format is taken
 // from the file name, not detected: detection would load every image-format plugin at
@@ -79,10 +184,22 @@ void connect(int argc, char* argv[]) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     if (!QCoreApplication::instance()) {
         // Only the program's name is passed on: command-line arguments change nothing.
-        static int qtArgc = 1;
         static char name[] = "srlatch";
-        static char* qtArgv[] = {argc > 0 && argv ? argv[0] : name, nullptr};
-        qtApplication = std::make_unique<GuardedApplication>(qtArgc, qtArgv);
+        static char platformOption[] = "-platform";
+        static char platform[8] = {};
+        static char* qtArgv[] = {argc > 0 && argv ? argv[0] : name, nullptr, nullptr, nullptr};
+        static int qtArgc = 1;
+        if (const char* chosen = chosenPlatform()) {
+            std::snprintf(platform, sizeof platform, "%s", chosen);
+            qtArgv[1] = platformOption;
+            qtArgv[2] = platform;
+            qtArgc = 3;
+        }
+        programName = titleFromExecutablePath(qtArgv[0]);
+        const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
+        qtApplication = new GuardedApplication(qtArgc, qtArgv);
+        qInstallMessageHandler(previous);
+        releaseStartupMessages();
     }
 }
 
@@ -95,7 +212,8 @@ void createApplicationEntry(
 }
 
 void disconnect() {
-    qtApplication.reset();
+    delete qtApplication;
+    qtApplication = nullptr;
 }
 
 std::string executablePath() {

@@ -135,6 +135,8 @@ std::string TEdit::utf8Text() const {
 
 void TEdit::setUtf8Text(std::string_view text) {
     setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // The start of a text that does not fit is shown, as in a freshly filled box.
+    setCursorPosition(0);
 }
 
 bool TEdit::event(QEvent* event) {

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -49,7 +51,9 @@ qsizetype longestUnbrokenRun(const QString& text) {
 } // namespace
 
 TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::string& body)
-    : QDialog(owner) {
+    // Closed or answered, never minimised or maximised; its size follows its text.
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     installAlertAccessibility();
     setWindowTitle(QString::fromStdString(title));
     setModal(true);
@@ -75,9 +79,20 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->viewport()->setAutoFillBackground(false);
-    text_->setPlainText(text);
-    text_->setFocusPolicy(Qt::ClickFocus);
+    // Handed over as a whole document: filling the view's own would tell screen readers of
+    // text typed into it, and they would read that line instead of the alert.
+    text_->ensurePolished();
+    auto* document = new QTextDocument(text_);
+    document->setDefaultFont(text_->font());
+    document->setDefaultTextOption(text_->document()->defaultTextOption());
+    document->setPlainText(text);
+    // Tab reaches the text after the buttons, to read it or scroll it by keyboard.
+    text_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    text_->setFocusPolicy(Qt::StrongFocus);
     text_->setAccessibleName(QStringLiteral("Message"));
+    // The alert's own text, as a message box gives it: what a screen reader speaks when the
+    // report opens, before the focused button.
+    setAccessibleDescription(text);
 
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
@@ -95,7 +110,7 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
     top->addWidget(icon);
     top->addWidget(text_, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
+    layout->addLayout(top);
     layout->addLayout(buttons);
 
     // Size the text to its content, within what the screen leaves for it.
@@ -105,6 +120,7 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
     const int tallest = std::max(80, available.height() / 2);
     int width = widest;
     int height = tallest;
+    bool fits = false;
     // Beyond this a message fills the largest box anyway; measuring it would only cost time.
     constexpr qsizetype measuredLength = 4000;
     if (text.size() <= measuredLength) {
@@ -114,13 +130,30 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
             natural = std::max(natural, metrics.horizontalAdvance(line.toString()));
         }
         width = std::clamp(natural + 12, 240, widest);
-        text_->document()->setTextWidth(width);
-        height = std::min(static_cast<int>(text_->document()->size().height()) + 6, tallest);
+        // Measured on the view's document as handed over; the view lays it out again to its
+        // current, not final, width.
+        document->setTextWidth(width);
+        const int needed = static_cast<int>(std::ceil(document->size().height()));
+        fits = needed <= tallest;
+        height = std::min(needed, tallest);
     }
-    text_->setMinimumWidth(width);
-    text_->setFixedHeight(height);
+    // A scroll bar only where the text needs one: shown while the view is still small, it
+    // would narrow the text, which would then wrap into one line more than was measured.
+    text_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    text_->setDocument(document);
+    text_->setFixedSize(width, height);
+    setTabOrder(ok_, cancel_);
+    setTabOrder(cancel_, text_);
     // Settle the size now, before a native window exists to be told about it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->activate();
+    // The whole report, buttons and margins too, within half the screen; the text scrolls.
+    const QSize over = sizeHint() - available.size() / 2;
+    if (over.width() > 0 || over.height() > 0) {
+        text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        text_->setFixedSize(width - std::max(0, over.width()), height - std::max(0, over.height()));
+        layout->activate();
+    }
     ok_->setFocus();
 }
 
