@@ -100,6 +100,12 @@ TLabel::TLabel(TForm& owner) : TWinControl(owner, L"STATIC", SS_LEFTNOWORDWRAP, 
     fitCaption();
 }
 
+TLabel::~TLabel() {
+    if (brush_) {
+        DeleteObject(brush_);
+    }
+}
+
 void TLabel::setCaption(std::string_view utf8) {
     caption_ = std::string(utf8);
     SetWindowTextW(Handle(), platform::win32::widen(caption_).c_str());
@@ -161,12 +167,6 @@ HBRUSH TLabel::colorStatic(HDC dc) {
 }
 
 LRESULT TLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCDESTROY && brush_) {
-        const LRESULT result = callDefault(message, wParam, lParam);
-        DeleteObject(brush_);
-        brush_ = nullptr;
-        return result;
-    }
     const LRESULT result = callDefault(message, wParam, lParam);
     if (message == WM_SETFONT) {
         fitCaption();

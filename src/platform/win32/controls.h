@@ -59,6 +59,7 @@ private:
 class TLabel : public TWinControl {
 public:
     explicit TLabel(TForm& owner);
+    ~TLabel() override;
 
     const std::string& Caption() const { return caption_; }
     void setCaption(std::string_view utf8);
