@@ -119,7 +119,10 @@ class WaylandSession(LatchWindowTest):
                     self.assertEqual(app.windows(), [], "no X window")
                     x1, y1, x2, y2 = surface["opaque"]
                     self.assertEqual((x2 - x1, y2 - y1), PLACE[2:], "the client area")
-                    # The close box of the title bar the program draws for itself.
+                    # The close box of the title bar the program draws for itself. The pointer
+                    # comes from the panel above every window: the earlier case's window may
+                    # have stood here.
+                    self.desk.move_pointer(surface["box"][0] + 5, 5)
                     self.desk.click_at(*self.desk.title_bar_button(surface["box"], y1))
                 self.assertExits(app, 0)
 
