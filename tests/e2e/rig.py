@@ -314,14 +314,7 @@ class Desktop:
         env.update(XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config, GSETTINGS_BACKEND="memory",
                    NO_AT_BRIDGE="1", LC_ALL="C.UTF-8")
 
-        # Xvfb picks a free display itself, so parallel test runs never collide.
-        self.display = ":" + self._spawn_and_read(
-            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1024x768x24",
-                        "-nolisten", "tcp", "-noreset"], env, "Xvfb's display number")
-        env["DISPLAY"] = self.display
-
-        # The window manager needs nothing from the buses: let it come up meanwhile.
-        self._spawn(["openbox", "--sm-disable"], env)
+        self._start_window_system(env)
 
         env["DBUS_SESSION_BUS_ADDRESS"] = self._spawn_and_read(
             lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -347,8 +340,7 @@ class Desktop:
         session.close_sync(None)
         a11y.close_sync(None)
 
-        wait_until(lambda: "window id" in self._xprop(["-root", "_NET_SUPPORTING_WM_CHECK"], env),
-                   "openbox")
+        self._wait_window_system(env)
 
         # This process talks to the same buses through pyatspi; libatspi reads these once.
         for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
@@ -358,8 +350,25 @@ class Desktop:
         env.pop("AT_SPI_BUS_ADDRESS")
         env.pop("NO_AT_BRIDGE")
         self.env = env
+        self.input_env = {**env, "DISPLAY": self.screen_display}
         import pyatspi  # noqa: F401 - only after the buses are known
         self._xlib = _Xlib()
+
+    def _start_xvfb(self, env, size="1024x768"):
+        # Xvfb picks a free display itself, so parallel test runs never collide.
+        return ":" + self._spawn_and_read(
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", f"{size}x24",
+                        "-nolisten", "tcp", "-noreset"], env, "Xvfb's display number")
+
+    def _start_window_system(self, env):
+        self.display = self.screen_display = self._start_xvfb(env)
+        env["DISPLAY"] = self.display
+        # The window manager needs nothing from the buses: let it come up meanwhile.
+        self._spawn(["openbox", "--sm-disable"], env)
+
+    def _wait_window_system(self, env):
+        wait_until(lambda: "window id" in self._xprop(["-root", "_NET_SUPPORTING_WM_CHECK"], env),
+                   "openbox")
 
     def _bus(self, address):
         Gio = self._Gio
@@ -381,12 +390,17 @@ class Desktop:
 
     # -- the program under test --
 
+    # What every program started here is given besides the desktop's own environment.
+    program_env = {"QT_QPA_PLATFORM": "xcb"}
+
     def launch(self, exe, args=(), env=None):
         """Starts `exe` as a child on this desktop; use the result as a context manager so
-        that the program is stopped even when the test fails."""
+        that the program is stopped even when the test fails. A variable given as None in
+        `env` is taken out of the program's environment."""
         full = dict(self.env)
-        full.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        full.update(self.program_env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         full.update(env or {})
+        full = {k: v for k, v in full.items() if v is not None}
         log = os.path.join(self.tmp, f"program-{time.monotonic_ns()}.log")
         out = open(log, "wb")
         try:
@@ -398,9 +412,9 @@ class Desktop:
 
     # -- X tools --
 
-    def run(self, argv, timeout=TIMEOUT):
-        done = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=timeout)
+    def run(self, argv, timeout=TIMEOUT, env=None):
+        done = subprocess.run(argv, env=env or self.env, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=timeout)
         if done.returncode != 0:
             raise RuntimeError(f"{argv[0]} failed ({done.returncode}): "
                                f"{done.stderr.decode(errors='replace').strip()}")
@@ -455,7 +469,7 @@ class Desktop:
 
     def pixel(self, x, y):
         """(red, green, blue) on the screen at x, y."""
-        return self._xlib.pixel(self.display, x, y)
+        return self._xlib.pixel(self.screen_display, x, y)
 
     def close_window(self, window):
         """Asks the window manager to close a window, as a task bar or pager does."""
@@ -469,21 +483,26 @@ class Desktop:
 
     # -- input --
 
+    def _input(self, argv):
+        # Real input comes through the X server that shows the screen (on a nested
+        # compositor, its host).
+        return self.run(argv, env=self.input_env)
+
     def key(self, *keys):
-        self.run(["xdotool", "key", "--delay", "0", *keys])
+        self._input(["xdotool", "key", "--delay", "0", *keys])
 
     def type(self, text):
         # Characters outside the keymap need a remapped key each; at xdotool's default
         # speed the program sees some of them before the remap.
         delay = "12" if text.isascii() else "60"
-        self.run(["xdotool", "type", "--delay", delay, "--", text])
+        self._input(["xdotool", "type", "--delay", delay, "--", text])
 
     def move_pointer(self, x, y):
         # Not `mousemove --sync`: it can hang when the pointer is already there.
-        self.run(["xdotool", "mousemove", str(x), str(y)])
+        self._input(["xdotool", "mousemove", str(x), str(y)])
 
         def there():
-            out = self.run(["xdotool", "getmouselocation"])
+            out = self._input(["xdotool", "getmouselocation"])
             m = re.match(r"x:(-?\d+) y:(-?\d+)", out)
             return m and (int(m.group(1)), int(m.group(2))) == (x, y)
 
@@ -491,11 +510,15 @@ class Desktop:
 
     def click_at(self, x, y, button=1):
         self.move_pointer(x, y)
-        self.run(["xdotool", "mousedown", str(button), "mouseup", str(button)])
+        self._input(["xdotool", "mousedown", str(button), "mouseup", str(button)])
+
+    def screen_extents(self, accessible):
+        """(x, y, width, height) of a widget on the screen, as the pointer reaches it."""
+        return extents(accessible)
 
     def click(self, accessible):
         """Clicks the middle of a widget with the real mouse."""
-        x, y, w, h = extents(accessible)
+        x, y, w, h = self.screen_extents(accessible)
         self.click_at(x + w // 2, y + h // 2)
 
     def replace_text(self, accessible, value):
@@ -520,6 +543,136 @@ class Desktop:
                 if attempt == attempts:
                     raise Timeout(f"typed {value!r} into {box.name!r}, which shows "
                                   f"{text(box)!r}") from None
+
+
+class WestonDesktop(Desktop):
+    """A Wayland session: weston with XWayland, nested on a private Xvfb that shows its
+    screen and takes the real input, with the same buses as Desktop. X clients meet
+    XWayland at `display`, Wayland clients the compositor at `wayland_display`; X tools
+    (xprop, xwininfo) ask XWayland, input and pixels go through the host Xvfb."""
+
+    # Nothing chosen for the program: it picks its window system as in a user's session.
+    program_env = {}
+    # The compositor's screen, at the host's top-left corner. The host is larger: weston
+    # takes the pointer's position when it enters, and follows relative motion after.
+    SCREEN = (1024, 768)
+    HOST = "1100x800"
+
+    def _start_window_system(self, env):
+        self.screen_display = self._start_xvfb(env, self.HOST)
+        # Weston's socket lives in the private XDG_RUNTIME_DIR: no other test sees it.
+        self.wayland_display = "wayland-srlatch"
+        self._weston_log = os.path.join(self.tmp, "weston.log")
+        width, height = self.SCREEN
+        self._spawn(["weston", "--backend=x11-backend.so", "--use-pixman", "--no-config",
+                     f"--width={width}", f"--height={height}", "--idle-time=0", "--xwayland",
+                     "--debug", f"--socket={self.wayland_display}",
+                     f"--log={self._weston_log}"],
+                    {**env, "DISPLAY": self.screen_display})
+        self.display = wait_until(self._xwayland_display, "weston's XWayland")
+        env.update(DISPLAY=self.display, WAYLAND_DISPLAY=self.wayland_display)
+
+    def _xwayland_display(self):
+        with open(self._weston_log, errors="replace") as f:
+            m = re.search(r"xserver listening on display (:\d+)", f.read())
+        return m and m.group(1)
+
+    def _wait_window_system(self, env):
+        # XWayland starts at its first client; weston's X window manager then marks the root.
+        wait_until(lambda: "window id" in self._xprop(["-root", "_NET_SUPPORTING_WM_CHECK"], env),
+                   "weston's X window manager")
+        wait_until(lambda: any(s["title"] == "background" for s in self.surfaces(env)),
+                   "weston's desktop")
+        # The pointer leaves the compositor's window and comes back: from then on it is
+        # where the host's pointer is.
+        host = {**env, "DISPLAY": self.screen_display}
+        width, height = self.SCREEN
+        self.run(["xdotool", "mousemove", str(width + 20), str(height + 20)], env=host)
+        self.run(["xdotool", "mousemove", str(width // 2), str(height // 2)], env=host)
+
+    # -- what the compositor shows --
+
+    def surfaces(self, env=None):
+        """The views weston shows, topmost first: [{"role", "pid", "title", "box",
+        "opaque"}], boxes as (x1, y1, x2, y2) on the screen, "opaque" None when not given."""
+        out = self.run(["weston-debug", "scene-graph"], env=env)
+        views = []
+        for m in re.finditer(r"View \d+ \(role (?P<role>[^,]*), PID (?P<pid>\d+), surface ID \d+, "
+                             r"(?P<desc>[^\n]*), 0x[0-9a-f]+\):\n(?P<body>(?:\t\t[^\n]*\n?)*)", out):
+            desc = m.group("desc")
+            # "top-level window 'Form1' of srlatch", "background for output screen0", ...
+            title = re.match(r"top-level window '(.*)'", desc)
+            box = re.search(r"position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)",
+                            m.group("body"))
+            opaque = re.search(r"\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)\]",
+                               m.group("body"))
+            views.append({
+                "role": m.group("role"), "pid": int(m.group("pid")),
+                "title": title.group(1) if title else (desc.split() or [""])[0],
+                "box": tuple(int(v) for v in box.groups()) if box else None,
+                "opaque": tuple(int(v) for v in opaque.groups()) if opaque else None,
+            })
+        return views
+
+    def client_windows(self):
+        # Weston's X window manager keeps no _NET_CLIENT_LIST: every mapped window with a
+        # title (Qt's unmapped helper windows and weston's frames are left out).
+        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                              env=self.env, capture_output=True, timeout=TIMEOUT)
+        return [int(w) for w in done.stdout.decode().split()]
+
+    def screen_extents(self, accessible):
+        # Weston's X window manager moves a window's frame without telling the window
+        # (no synthetic ConfigureNotify), so Qt keeps the place where the window was
+        # reparented and the accessibility tree is off by the move: measured against the
+        # real X window of the widget's top-level.
+        x, y, w, h = extents(accessible)
+        top = accessible
+        while top.parent is not None and top.parent.getRoleName() != "application":
+            top = top.parent
+        for window in self.client_windows():
+            if (self.prop(window, "_NET_WM_NAME") or [None])[0] == top.name:
+                tx, ty, _, _ = extents(top)
+                rx, ry, _, _ = self.geometry(window)
+                return x + rx - tx, y + ry - ty, w, h
+        return x, y, w, h
+
+    def frame_corner(self, window):
+        """The top-left corner of the frame that weston draws around an X window, where the
+        light frame meets the darker shadow on the screen; weston keeps no
+        _NET_FRAME_EXTENTS."""
+        x, y, _w, h = self.geometry(window)
+
+        def light(px, py):
+            return min(self.pixel(px, py)) >= 180
+
+        def last_light(px, py, dx, dy):
+            if not light(px, py):
+                raise AssertionError(f"no frame at {px},{py} next to the window at {x},{y}")
+            while light(px + dx, py + dy):
+                px, py = px + dx, py + dy
+            return px, py
+
+        left, _ = last_light(x - 1, y + h // 2, -1, 0)
+        # Up the frame's left side, clear of the title bar's own drawings.
+        _, top = last_light(left + (x - left) // 2, y + h // 2, 0, -1)
+        return left, top
+
+    def title_bar_button(self, box, client_top):
+        """The middle of the rightmost button on a title bar drawn by the program itself (a
+        Wayland window's decoration): the last dark run from the right, halfway down the bar.
+        `box` is the surface's (x1, y1, x2, y2), `client_top` where its client area begins."""
+        x1, y1, x2, _ = box
+        row = y1 + (client_top - y1) // 2
+        px = x2 - 1
+        while px > x1 and min(self.pixel(px, row)) >= 100:
+            px -= 1
+        end = px
+        while px > x1 and min(self.pixel(px, row)) < 100:
+            px -= 1
+        if end <= x1:
+            raise AssertionError(f"no button on the title bar of the surface at {box}")
+        return (px + 1 + end) // 2, row
 
 
 class App:
@@ -701,14 +854,16 @@ def title_of(path):
 class DesktopTest(unittest.TestCase):
     """Tests that share one private desktop per class and start the program per test."""
 
+    desktop_class = Desktop
+
     @classmethod
     def setUpClass(cls):
-        cls.desk = cls.enterClassContext(Desktop())
+        cls.desk = cls.enterClassContext(cls.desktop_class())
 
-    def start(self, exe=None, args=(), wait_for="Form1"):
+    def start(self, exe=None, args=(), wait_for="Form1", env=None):
         """Starts the program (or another executable) for this test; it is stopped when the
         test ends. Waits for its window titled `wait_for` unless that is None."""
-        app = self.enterContext(self.desk.launch(exe or EXECUTABLE, args))
+        app = self.enterContext(self.desk.launch(exe or EXECUTABLE, args, env))
         if wait_for is not None:
             app.window = app.wait_window(wait_for)
         return app

@@ -212,6 +212,13 @@ void createApplicationEntry(
 }
 
 void disconnect() {
+    // Qt 6.4's Wayland plugin now and then hangs in its own teardown (its event thread waits
+    // for a read that never comes), and the closed window's program would never end. The
+    // window is gone by now; the compositor drops the connection when the process ends.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        qtApplication = nullptr;
+        return;
+    }
     delete qtApplication;
     qtApplication = nullptr;
 }

@@ -1,0 +1,141 @@
+"""The program in a Wayland session (weston): beside an X server (XWayland) it runs on X,
+where its window keeps its designed place and the report stands over it; without one it
+runs on Wayland; a window system the user chose is the one it runs on.
+
+    /usr/bin/python3 test_wayland.py <path-to-srlatch>
+"""
+
+import glob
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rig  # noqa: E402
+from latch_window import BUTTON, RESET, SET, F, T, LatchWindowTest  # noqa: E402
+
+PLACE = (234, 157, 320, 240)  # outer left, outer top, client width, client height
+
+
+class WaylandSession(LatchWindowTest):
+    desktop_class = rig.WestonDesktop
+
+    def place(self, app):
+        left, top = self.desk.frame_corner(app.window)
+        _, _, w, h = self.desk.geometry(app.window)
+        return left, top, w, h
+
+    def press(self, app, s, r):
+        self.desk.enter_text(app.boxes[SET], s)
+        self.desk.enter_text(app.boxes[RESET], r)
+        self.desk.click(app.button)
+
+    def wayland_surfaces(self, app):
+        return [v for v in self.desk.surfaces()
+                if v["pid"] == app.pid and v["role"] == "xdg_toplevel"]
+
+    def test_beside_xwayland_place_input_report_as_on_x(self):
+        app = self.start_ready()
+        self.assertEqual(app.windows(), [app.window], "one X window")
+        self.assertEqual(self.wayland_surfaces(app), [], "no Wayland window of its own")
+        try:
+            rig.wait_until(lambda: self.place(app) == PLACE, "the designed place")
+        except rig.Timeout:
+            self.assertEqual(self.place(app), PLACE, "outer x, y, client width, height")
+        title = rig.title_of(rig.EXECUTABLE)
+        self.assertEqual(self.desk.prop(app.window, "WM_CLASS"), [title, title])
+
+        # typed set, reset -> upper OR, lower OR, Q2, Q1
+        for s, r, expected in [("1", "0", [T, F, F, T]),  # set
+                               ("0", "0", [T, F, F, T]),  # hold
+                               ("false", "TRUE", [T, T, F, F])]:  # reset
+            with self.subTest(set=s, reset=r):
+                self.press(app, s, r)
+                rig.wait_until(lambda: self.outputs(app) == expected,
+                               f"outputs {expected} (now {self.outputs(app)})")
+
+        before = self.outputs(app)
+        self.press(app, "abc", "0")
+        alert = app.toplevel(rig.ROLE_ALERT)
+        self.assertEqual(alert.name, title)
+        (report,) = rig.wait_until(lambda: app.windows(title), "the report's X window")
+        cx, cy, cw, ch = self.desk.geometry(app.window)
+        rx, ry, rw, rh = self.desk.geometry(report)
+        middle = (rx + rw // 2, ry + rh // 2)
+        self.assertTrue(cx <= middle[0] < cx + cw and cy <= middle[1] < cy + ch,
+                        f"the report's middle {middle} over the window {(cx, cy, cw, ch)}")
+        app.wait_focus("OK")
+        self.desk.key("Return")
+        rig.wait_until(lambda: not app.alerts(), "the report to close")
+        app.wait_focus(BUTTON)
+        self.assertEqual(self.outputs(app), before, "the refused press changed no output")
+
+    def test_beside_xwayland_each_end_exits_0(self):
+        def close_box(app):
+            left, top = self.desk.frame_corner(app.window)
+            x, y, w, _ = self.desk.geometry(app.window)
+            # The frame is as wide on the right as on the left.
+            right = x + w + (x - left)
+            self.desk.click_at(*self.desk.title_bar_button((left, top, right, y), y))
+
+        def cancel(app):
+            self.desk.click(app.button)  # the boxes are empty: the press is refused
+            alert = app.toplevel(rig.ROLE_ALERT)
+            app.wait_focus("OK")
+            self.desk.click(app.control("Cancel", rig.ROLE_BUTTON, within=alert))
+
+        ways = {
+            "Cancel in the report": cancel,
+            "WM_DELETE_WINDOW": lambda app: self.desk.delete_window(app.window),
+            "weston's close box": close_box,
+        }
+        for way, end in ways.items():
+            with self.subTest(way=way):
+                app = self.start_ready()
+                end(app)
+                self.assertExits(app, 0)
+
+    def test_window_system_follows_the_session_and_the_users_choice(self):
+        # case, the program's environment beyond the session's, the window system it runs on
+        cases = [
+            ("X server and Wayland, nothing chosen", {}, "x"),
+            ("no X server", {"DISPLAY": None}, "wayland"),
+            ("the user chose Wayland", {"QT_QPA_PLATFORM": "wayland"}, "wayland"),
+            ("the user chose X", {"QT_QPA_PLATFORM": "xcb"}, "x"),
+        ]
+        for case, env, system in cases:
+            with self.subTest(case=case):
+                app = self.start(wait_for=None, env=env)
+                # Shown, whichever the window system: the window in the accessibility tree.
+                app.toplevel(name="Form1")
+                if system == "x":
+                    app.window = app.wait_window("Form1")
+                    self.assertEqual(self.wayland_surfaces(app), [])
+                    self.desk.delete_window(app.window)
+                else:
+                    (surface,) = rig.wait_until(
+                        lambda: [v for v in self.wayland_surfaces(app) if v["title"] == "Form1"
+                                 and v["opaque"]], "the program's Wayland window")
+                    self.assertEqual(app.windows(), [], "no X window")
+                    x1, y1, x2, y2 = surface["opaque"]
+                    self.assertEqual((x2 - x1, y2 - y1), PLACE[2:], "the client area")
+                    # The close box of the title bar the program draws for itself. The pointer
+                    # comes from the panel above every window: the earlier case's window may
+                    # have stood here.
+                    self.desk.move_pointer(surface["box"][0] + 5, 5)
+                    self.desk.click_at(*self.desk.title_bar_button(surface["box"], y1))
+                self.assertExits(app, 0)
+
+
+def tools_missing():
+    missing = [t for t in ("weston", "Xwayland", "weston-debug") if shutil.which(t) is None]
+    if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
+        missing.append("qt6-wayland")
+    return missing
+
+
+if __name__ == "__main__":
+    if tools_missing():
+        print(f"not installed: {', '.join(tools_missing())}: skipping the Wayland tests")
+        sys.exit(rig.SKIP_CODE)
+    rig.main()
