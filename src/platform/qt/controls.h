@@ -4,6 +4,7 @@
 
 #include "platform/component.h"
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,8 +54,15 @@ private:
     bool parentColor_ = false;
 };
 
+class QTextLayout;
+
 // Single-line edit box: starts empty, no length limit, height follows the font, and its
 // whole text is selected when it gets the focus by keyboard or by the first click.
+//
+// A long text is drawn, and mapped to the mouse, through the few characters that are in
+// view: QLineEdit shapes and draws its whole line on every paint and caret blink, which
+// costs a fraction of a second per megabyte. The text, caret, selection, clipboard and
+// undo stay QLineEdit's own.
 class TEdit : public QLineEdit, public TControl {
     Q_OBJECT
 public:
@@ -68,13 +76,45 @@ public:
     std::string utf8Text() const;
     void setUtf8Text(std::string_view text);
 
+    // From this many characters on, the box draws only what is in view.
+    static constexpr qsizetype longText = 4096;
+    bool drawsInView() const { return text().size() >= longText; }
+    // First character drawn at the left edge while the text is long.
+    qsizetype viewStart() const { return viewStart_; }
+
+    using QLineEdit::inputMethodQuery;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    QRect lineRect() const;
+    void scrollToCursor(int width);
+    void layOutView(QTextLayout& layout) const;
+    qsizetype positionAt(int x) const;
+    QRect caretRect() const;
+    void paintInView();
+    void restartBlink();
+    void selectWordAt(qsizetype position);
+
     bool selectOnRelease_ = false;
+    qsizetype viewStart_ = 0;
+    qsizetype dragAnchor_ = 0;
+    bool caretOn_ = true;
+    QBasicTimer blink_;
+    QBasicTimer tripleClick_;
+    QPoint tripleClickAt_;
+    QObject* lineControl_ = nullptr;
 };
 
 // Push button: Enter and the space bar click it; the arrow keys move the focus.

@@ -38,6 +38,27 @@ void installAlertAccessibility() {
 // megabyte of digits, minutes). Past this length the text is broken anywhere, in linear time.
 constexpr qsizetype wordWrapLimit = 1000;
 
+// A document is laid out a paragraph at a time, and the view lays out only what it shows
+// first; the rest follows in the background. A huge line is therefore shown as paragraphs
+// of this length, which wrap as the line would, with a short line at each seam.
+constexpr qsizetype paragraphLength = 1 << 15;
+
+QString inParagraphs(const QString& text) {
+    QString shown;
+    shown.reserve(text.size() + text.size() / paragraphLength + 1);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        run = c == QLatin1Char('\n') ? 0 : run + 1;
+        if (run > paragraphLength && !c.isLowSurrogate()) {
+            shown += QLatin1Char('\n');
+            run = 1;
+        }
+        shown += c;
+    }
+    return shown;
+}
+
 qsizetype longestUnbrokenRun(const QString& text) {
     qsizetype longest = 0;
     qsizetype run = 0;
@@ -85,7 +106,7 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
     auto* document = new QTextDocument(text_);
     document->setDefaultFont(text_->font());
     document->setDefaultTextOption(text_->document()->defaultTextOption());
-    document->setPlainText(text);
+    document->setPlainText(inParagraphs(text));
     // Tab reaches the text after the buttons, to read it or scroll it by keyboard.
     text_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     text_->setFocusPolicy(Qt::StrongFocus);
@@ -93,6 +114,7 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
     // The alert's own text, as a message box gives it: what a screen reader speaks when the
     // report opens, before the focused button.
     setAccessibleDescription(text);
+    body_ = text;
 
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
@@ -158,7 +180,7 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
 }
 
 QString TErrorDialog::bodyText() const {
-    return text_->toPlainText();
+    return body_;
 }
 
 bool TErrorDialog::ask(QWidget* owner, const std::string& title, const std::string& body) {

@@ -17,11 +17,13 @@ public:
     // Shows the report and waits; true for OK, false for Cancel, Escape or a close.
     static bool ask(QWidget* owner, const std::string& title, const std::string& body);
 
+    // The body as shown, CR characters turned into line breaks.
     QString bodyText() const;
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
 private:
+    QString body_;
     QTextEdit* text_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
