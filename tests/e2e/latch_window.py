@@ -21,3 +21,17 @@ class LatchWindowTest(rig.DesktopTest):
 
     def outputs(self, app):
         return [rig.text(app.boxes[n]) for n in OUTPUTS]
+
+    def press(self, app, s, r):
+        """Types the set and reset texts into their boxes and clicks the button."""
+        self.desk.enter_text(app.boxes[SET], s)
+        self.desk.enter_text(app.boxes[RESET], r)
+        self.desk.click(app.button)
+
+    def assertSteps(self, app, steps):
+        """Each (set, reset, outputs) typed and pressed in turn shows those outputs."""
+        for s, r, expected in steps:
+            with self.subTest(set=s, reset=r):
+                self.press(app, s, r)
+                rig.wait_until(lambda: self.outputs(app) == expected,
+                               f"outputs {expected} (now {self.outputs(app)})")

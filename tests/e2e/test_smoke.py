@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
-from latch_window import BUTTON, RESET, SET, F, T, LatchWindowTest  # noqa: E402
+from latch_window import BUTTON, F, T, LatchWindowTest  # noqa: E402
 
 
 class Smoke(LatchWindowTest):
@@ -23,11 +23,6 @@ class Smoke(LatchWindowTest):
         left, _right, top, _bottom = extents
         return (x - left, y - top, w, h)
 
-    def press(self, app, s, r):
-        self.desk.enter_text(app.boxes[SET], s)
-        self.desk.enter_text(app.boxes[RESET], r)
-        self.desk.click(app.button)
-
     def test_place_set_reset_refusal_and_close(self):
         app = self.start_ready()
         try:
@@ -39,12 +34,8 @@ class Smoke(LatchWindowTest):
         self.assertEqual(self.outputs(app), ["", "", "", ""])
 
         # set, reset -> upper OR, lower OR, Q2, Q1
-        for s, r, expected in [("1", "0", [T, F, F, T]),  # set
-                               ("0", "TRUE", [T, T, F, F])]:  # reset: Q1 and Q2 both false
-            with self.subTest(set=s, reset=r):
-                self.press(app, s, r)
-                rig.wait_until(lambda: self.outputs(app) == expected,
-                               f"outputs {expected} (now {self.outputs(app)})")
+        self.assertSteps(app, [("1", "0", [T, F, F, T]),  # set
+                               ("0", "TRUE", [T, T, F, F])])  # reset: Q1 and Q2 both false
 
         before = self.outputs(app)
         self.press(app, "abc", "0")

@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
-from latch_window import BUTTON, RESET, SET, F, T, LatchWindowTest  # noqa: E402
+from latch_window import BUTTON, F, T, LatchWindowTest  # noqa: E402
 
 PLACE = (234, 157, 320, 240)  # outer left, outer top, client width, client height
 
@@ -24,11 +24,6 @@ class WaylandSession(LatchWindowTest):
         left, top = self.desk.frame_corner(app.window)
         _, _, w, h = self.desk.geometry(app.window)
         return left, top, w, h
-
-    def press(self, app, s, r):
-        self.desk.enter_text(app.boxes[SET], s)
-        self.desk.enter_text(app.boxes[RESET], r)
-        self.desk.click(app.button)
 
     def wayland_surfaces(self, app):
         return [v for v in self.desk.surfaces()
@@ -46,13 +41,9 @@ class WaylandSession(LatchWindowTest):
         self.assertEqual(self.desk.prop(app.window, "WM_CLASS"), [title, title])
 
         # typed set, reset -> upper OR, lower OR, Q2, Q1
-        for s, r, expected in [("1", "0", [T, F, F, T]),  # set
+        self.assertSteps(app, [("1", "0", [T, F, F, T]),  # set
                                ("0", "0", [T, F, F, T]),  # hold
-                               ("false", "TRUE", [T, T, F, F])]:  # reset
-            with self.subTest(set=s, reset=r):
-                self.press(app, s, r)
-                rig.wait_until(lambda: self.outputs(app) == expected,
-                               f"outputs {expected} (now {self.outputs(app)})")
+                               ("false", "TRUE", [T, T, F, F])])  # reset
 
         before = self.outputs(app)
         self.press(app, "abc", "0")
