@@ -76,8 +76,10 @@ class WineDesktop(rig.Desktop):
         env = {k: v for k, v in os.environ.items() if not k.startswith(("WINE", "DISPLAY"))}
         env.update(dict(line.split("=", 1) for line in lines.splitlines() if "=" in line))
         env["LC_ALL"] = "C.UTF-8"
-        self.display = env["DISPLAY"]
+        # One X server: the one the windows are on takes the input and shows the pixels.
+        self.display = self.screen_display = env["DISPLAY"]
         self.env = env
+        self.input_env = env
         self._xlib = rig._Xlib()
 
         if self.window_manager:
