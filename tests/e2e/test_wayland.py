@@ -51,10 +51,20 @@ class WaylandSession(LatchWindowTest):
         self.assertEqual(alert.name, title)
         (report,) = rig.wait_until(lambda: app.windows(title), "the report's X window")
         cx, cy, cw, ch = self.desk.geometry(app.window)
-        rx, ry, rw, rh = self.desk.geometry(report)
-        middle = (rx + rw // 2, ry + rh // 2)
-        self.assertTrue(cx <= middle[0] < cx + cw and cy <= middle[1] < cy + ch,
-                        f"the report's middle {middle} over the window {(cx, cy, cw, ch)}")
+
+        def middle():
+            rx, ry, rw, rh = self.desk.geometry(report)
+            return (rx + rw // 2, ry + rh // 2)
+
+        def over_the_window():
+            x, y = middle()
+            return cx <= x < cx + cw and cy <= y < cy + ch
+
+        # The compositor places a dialog once it has mapped it: wait for where it settles.
+        try:
+            rig.wait_until(over_the_window, "the report over the window")
+        except rig.Timeout:
+            self.fail(f"the report's middle {middle()} is not over the window {(cx, cy, cw, ch)}")
         app.wait_focus("OK")
         self.desk.key("Return")
         rig.wait_until(lambda: not app.alerts(), "the report to close")
