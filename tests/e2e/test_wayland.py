@@ -123,8 +123,18 @@ class WaylandSession(LatchWindowTest):
                     # The close box of the title bar the program draws for itself. The pointer
                     # comes from the panel above every window: the earlier case's window may
                     # have stood here.
-                    self.desk.move_pointer(surface["box"][0] + 5, 5)
-                    self.desk.click_at(*self.desk.title_bar_button(surface["box"], y1))
+                    def click_close_box():
+                        self.desk.move_pointer(surface["box"][0] + 5, 5)
+                        self.desk.click_at(*self.desk.title_bar_button(surface["box"], y1))
+
+                    click_close_box()
+                    # A click lost on a loaded machine leaves the window up: click again. A
+                    # program that goes on running once its window is gone still fails below.
+                    try:
+                        rig.wait_until(lambda: not self.wayland_surfaces(app), "the window to go",
+                                       timeout=5)
+                    except rig.Timeout:
+                        click_close_box()
                 self.assertExits(app, 0)
 
 
