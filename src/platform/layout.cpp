@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <type_traits>
 
 namespace platform {
 
 namespace {
 
+// In the order of LayoutValue's alternatives, so that a value's index is its type.
 enum class Type { Integer, Boolean, Text, Colour };
+static_assert(std::is_same_v<std::variant_alternative_t<0, LayoutValue>, long long> &&
+              std::is_same_v<std::variant_alternative_t<1, LayoutValue>, bool> &&
+              std::is_same_v<std::variant_alternative_t<2, LayoutValue>, std::string> &&
+              std::is_same_v<std::variant_alternative_t<3, LayoutValue>, Rgb>);
+constexpr const char* typeNames[] = {"a whole number", "true or false", "a text", "a colour"};
 
 struct PropertyRule {
     std::string_view name;
@@ -265,34 +272,6 @@ private:
         return it == end ? nullptr : it;
     }
 
-    static bool hasType(const LayoutValue& v, Type t) {
-        switch (t) {
-        case Type::Integer:
-            return std::holds_alternative<long long>(v);
-        case Type::Boolean:
-            return std::holds_alternative<bool>(v);
-        case Type::Text:
-            return std::holds_alternative<std::string>(v);
-        case Type::Colour:
-            return std::holds_alternative<Rgb>(v);
-        }
-        return false;
-    }
-
-    static const char* typeName(Type t) {
-        switch (t) {
-        case Type::Integer:
-            return "a whole number";
-        case Type::Boolean:
-            return "true or false";
-        case Type::Text:
-            return "a text";
-        case Type::Colour:
-            return "a colour";
-        }
-        return "";
-    }
-
     void checkObject(const LayoutObject& object, const PropertyRule* begin,
                      const PropertyRule* end) {
         std::set<std::string_view> seen;
@@ -304,8 +283,9 @@ private:
             if (!rule) {
                 failAt(p.line, "a " + object.className + " has no property " + p.name);
             }
-            if (!hasType(p.value, rule->type)) {
-                failAt(p.line, p.name + " takes " + typeName(rule->type));
+            if (p.value.index() != static_cast<std::size_t>(rule->type)) {
+                failAt(p.line,
+                       p.name + " takes " + typeNames[static_cast<std::size_t>(rule->type)]);
             }
             if (!seen.insert(p.name).second) {
                 failAt(p.line, p.name + " given twice for " + object.name);

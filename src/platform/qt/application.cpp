@@ -44,11 +44,9 @@ QApplication* qtApplication = nullptr;
 // Where the window goes when the user has not chosen: the X server whenever there is one,
 // also in a Wayland session (through XWayland), since only there a window keeps its
 // designed place and the report stands over it. Without one, Qt's own choice (Wayland).
-const char* chosenPlatform() {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        return nullptr;
-    }
-    return qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : "xcb";
+bool chooseX() {
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
 // Qt ends a start-up without a usable window system with a fatal message after a few
@@ -186,13 +184,12 @@ void connect(int argc, char* argv[]) {
         // Only the program's name is passed on: command-line arguments change nothing.
         static char name[] = "srlatch";
         static char platformOption[] = "-platform";
-        static char platform[8] = {};
+        static char xcb[] = "xcb";
         static char* qtArgv[] = {argc > 0 && argv ? argv[0] : name, nullptr, nullptr, nullptr};
         static int qtArgc = 1;
-        if (const char* chosen = chosenPlatform()) {
-            std::snprintf(platform, sizeof platform, "%s", chosen);
+        if (chooseX()) {
             qtArgv[1] = platformOption;
-            qtArgv[2] = platform;
+            qtArgv[2] = xcb;
             qtArgc = 3;
         }
         programName = titleFromExecutablePath(qtArgv[0]);
@@ -203,9 +200,8 @@ void connect(int argc, char* argv[]) {
     }
 }
 
-void createApplicationEntry(
-    const std::string&
-        title) { // The task-switcher entry shows the application title: both parts of WM_CLASS.
+void createApplicationEntry(const std::string& title) {
+    // The task-switcher entry shows the application title: both parts of WM_CLASS.
     QCoreApplication::setApplicationName(QString::fromStdString(title));
     qputenv("RESOURCE_NAME", QByteArray::fromStdString(title));
     QApplication::setWindowIcon(loadApplicationIcon());

@@ -20,10 +20,6 @@ namespace {
 
 constexpr int captionFlags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextExpandTabs;
 
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // QLineEdit's own spacing between its contents rectangle and the text.
 constexpr int editHorizontalMargin = 2;
 
@@ -62,7 +58,7 @@ int startOfLast(const QTextLayout& layout, qreal width) {
 
 } // namespace
 
-TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+TLabel::TLabel(QWidget* parent) : TWidgetControl(parent) {
     setFocusPolicy(Qt::NoFocus);
     setTextFormat(Qt::PlainText);
     fitCaption();
@@ -107,25 +103,17 @@ QSize TLabel::autoSize() const {
     return {width + 1, metrics.height() + 1};
 }
 
-void TLabel::layoutName(const std::string& name) {
-    setObjectName(fromUtf8(name));
-}
-
 void TLabel::layoutBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
+    TWidgetControl::layoutBounds(left, top, width, height);
     fitCaption();
 }
 
 void TLabel::layoutCaption(const std::string& utf8) {
-    setCaption(fromUtf8(utf8));
+    setCaption(qt(utf8));
 }
 
 void TLabel::layoutColor(platform::Rgb color) {
     setColor(QColor(color.red, color.green, color.blue));
-}
-
-void TLabel::layoutAccessibleName(const std::string& utf8) {
-    setAccessibleName(fromUtf8(utf8));
 }
 
 void TLabel::fitCaption() {
@@ -154,7 +142,7 @@ void TLabel::paintEvent(QPaintEvent*) {
     });
 }
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+TEdit::TEdit(QWidget* parent) : TWidgetControl(parent) {
     setMaxLength(std::numeric_limits<int>::max());
     // QLineEdit's caret blink asks its line control for the caret's place in the whole
     // line; while the text is long the box blinks its own caret instead.
@@ -166,19 +154,6 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     }
     connect(this, &QLineEdit::cursorPositionChanged, this, [this] { restartBlink(); });
     connect(this, &QLineEdit::textChanged, this, [this] { restartBlink(); });
-}
-
-void TEdit::layoutName(const std::string& name) {
-    setObjectName(fromUtf8(name));
-}
-
-void TEdit::layoutBounds(int left, int top, int width, int height) {
-    // The height follows the font once the box is polished.
-    setGeometry(left, top, width, height);
-}
-
-void TEdit::layoutAccessibleName(const std::string& utf8) {
-    setAccessibleName(fromUtf8(utf8));
 }
 
 std::string TEdit::utf8Text() const {
@@ -464,25 +439,13 @@ void TEdit::selectWordAt(qsizetype position) {
     setSelection(start, end - start);
 }
 
-TButton::TButton(QWidget* parent) : QPushButton(parent) {
+TButton::TButton(QWidget* parent) : TWidgetControl(parent) {
     setAutoDefault(false);
     setDefault(false);
 }
 
-void TButton::layoutName(const std::string& name) {
-    setObjectName(fromUtf8(name));
-}
-
-void TButton::layoutBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
-}
-
 void TButton::layoutCaption(const std::string& utf8) {
-    setText(fromUtf8(utf8));
-}
-
-void TButton::layoutAccessibleName(const std::string& utf8) {
-    setAccessibleName(fromUtf8(utf8));
+    setText(qt(utf8));
 }
 
 void TButton::layoutOnClick(std::function<void()> handler) {

@@ -13,8 +13,28 @@
 #include <string>
 #include <string_view>
 
+// A widget as the stored layout sets it up: its name, its place and its name for screen
+// readers are the same for every kind of control.
+template <class Widget> class TWidgetControl : public Widget, public TControl {
+public:
+    using Widget::Widget;
+
+    void layoutName(const std::string& name) override { Widget::setObjectName(qt(name)); }
+    void layoutBounds(int left, int top, int width, int height) override {
+        Widget::setGeometry(left, top, width, height);
+    }
+    void layoutAccessibleName(const std::string& utf8) override {
+        Widget::setAccessibleName(qt(utf8));
+    }
+
+protected:
+    static QString qt(const std::string& utf8) {
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
+};
+
 // Text drawn by the window; sizes itself to its caption and never takes the focus.
-class TLabel : public QLabel, public TControl {
+class TLabel : public TWidgetControl<QLabel> {
     Q_OBJECT
 
 public:
@@ -26,19 +46,14 @@ public:
     void setColor(const QColor& color);
     bool Transparent() const { return transparent_; }
     void setTransparent(bool transparent);
-    bool ParentColor() const { return parentColor_; }
-    void setParentColor(bool parentColor) { parentColor_ = parentColor; }
 
     // Caption measured as one line (trailing blanks, tabs, "&" access key) plus 1 each way.
     QSize autoSize() const;
 
-    void layoutName(const std::string& name) override;
     void layoutBounds(int left, int top, int width, int height) override;
     void layoutCaption(const std::string& utf8) override;
     void layoutColor(platform::Rgb color) override;
     void layoutTransparent(bool transparent) override { setTransparent(transparent); }
-    void layoutParentColor(bool parentColor) override { setParentColor(parentColor); }
-    void layoutAccessibleName(const std::string& utf8) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -51,7 +66,6 @@ private:
     QString caption_;
     QColor color_;
     bool transparent_ = true;
-    bool parentColor_ = false;
 };
 
 class QTextLayout;
@@ -63,14 +77,10 @@ class QTextLayout;
 // view: QLineEdit shapes and draws its whole line on every paint and caret blink, which
 // costs a fraction of a second per megabyte. The text, caret, selection, clipboard and
 // undo stay QLineEdit's own.
-class TEdit : public QLineEdit, public TControl {
+class TEdit : public TWidgetControl<QLineEdit> {
     Q_OBJECT
 public:
     explicit TEdit(QWidget* parent = nullptr);
-
-    void layoutName(const std::string& name) override;
-    void layoutBounds(int left, int top, int width, int height) override;
-    void layoutAccessibleName(const std::string& utf8) override;
 
     // The text as 8-bit characters (UTF-8), as the program's logic reads it.
     std::string utf8Text() const;
@@ -118,15 +128,12 @@ private:
 };
 
 // Push button: Enter and the space bar click it; the arrow keys move the focus.
-class TButton : public QPushButton, public TControl {
+class TButton : public TWidgetControl<QPushButton> {
     Q_OBJECT
 public:
     explicit TButton(QWidget* parent = nullptr);
 
-    void layoutName(const std::string& name) override;
-    void layoutBounds(int left, int top, int width, int height) override;
     void layoutCaption(const std::string& utf8) override;
-    void layoutAccessibleName(const std::string& utf8) override;
     void layoutOnClick(std::function<void()> handler) override;
 
 protected:

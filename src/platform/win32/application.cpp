@@ -80,12 +80,11 @@ void registerClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
     }
 }
 
-HICON loadIcon(int size) {
+HICON loadIcon(int widthMetric, int heightMetric) {
     // A missing icon is no error: the system's default shows instead.
     return static_cast<HICON>(LoadImageW(platform::win32::instance(), L"MAINICON", IMAGE_ICON,
-                                         GetSystemMetrics(size == 0 ? SM_CXICON : SM_CXSMICON),
-                                         GetSystemMetrics(size == 0 ? SM_CYICON : SM_CYSMICON),
-                                         LR_DEFAULTCOLOR));
+                                         GetSystemMetrics(widthMetric),
+                                         GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
 }
 
 } // namespace
@@ -135,8 +134,8 @@ void connect(int /*argc*/, char* /*argv*/[]) {
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
         font = CreateFontIndirectW(&metrics.lfMessageFont);
     }
-    bigIcon = loadIcon(0);
-    smallIcon = loadIcon(1);
+    bigIcon = loadIcon(SM_CXICON, SM_CYICON);
+    smallIcon = loadIcon(SM_CXSMICON, SM_CYSMICON);
     registerClass(applicationClass, applicationWindowProc, nullptr);
     registerClass(formClass, platform::win32::formProcedure(),
                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
@@ -224,8 +223,8 @@ void showMainForm(TForm& form) {
     }
     ShowWindow(form.Handle(), SW_SHOWNORMAL);
     SetForegroundWindow(form.Handle());
-    if (!form.tabOrder().empty()) {
-        SetFocus(form.tabOrder().front()->Handle());
+    if (HWND first = form.focusTarget()) {
+        SetFocus(first);
     }
 }
 

@@ -48,22 +48,9 @@ TWinControl* TWinControl::fromHandle(HWND handle) {
     return handle ? static_cast<TWinControl*>(GetPropW(handle, controlProperty)) : nullptr;
 }
 
-int TWinControl::Left() const {
-    return boundsInParent(handle_).left;
-}
-
-int TWinControl::Top() const {
-    return boundsInParent(handle_).top;
-}
-
 int TWinControl::Width() const {
     const RECT r = boundsInParent(handle_);
     return r.right - r.left;
-}
-
-int TWinControl::Height() const {
-    const RECT r = boundsInParent(handle_);
-    return r.bottom - r.top;
 }
 
 void TWinControl::layoutAccessibleName(const std::string& utf8) {
@@ -114,7 +101,6 @@ void TLabel::setCaption(std::string_view utf8) {
 
 void TLabel::layoutColor(platform::Rgb color) {
     color_ = RGB(color.red, color.green, color.blue);
-    hasColor_ = true;
     if (brush_) {
         DeleteObject(brush_);
     }
@@ -137,16 +123,13 @@ SIZE TLabel::autoSize() const {
         return {1, 1};
     }
     const std::wstring text = platform::win32::widen(caption_);
-    HDC dc = GetDC(Handle());
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
-    RECT r{0, 0, 0, 0};
-    // DT_CALCRECT keeps trailing blanks; "&" marks the access key as when it is drawn.
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_LEFT | DT_TOP);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
-    return {r.right - r.left + 1, r.bottom - r.top + 1};
+    return withFont([&](HDC dc) {
+        RECT r{0, 0, 0, 0};
+        // DT_CALCRECT keeps trailing blanks; "&" marks the access key as when it is drawn.
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                  DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_LEFT | DT_TOP);
+        return SIZE{r.right - r.left + 1, r.bottom - r.top + 1};
+    });
 }
 
 void TLabel::fitCaption() {
@@ -191,13 +174,11 @@ void TEdit::setUtf8Text(std::string_view text) {
 }
 
 int TEdit::heightForFont() const {
-    HDC dc = GetDC(Handle());
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
+    const TEXTMETRICW metrics = withFont([](HDC dc) {
+        TEXTMETRICW m{};
+        GetTextMetricsW(dc, &m);
+        return m;
+    });
     // The line, the sunken frame and the box's inner margin above and below it.
     return metrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 4;
 }
@@ -245,10 +226,6 @@ LRESULT TEdit::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // --- TButton ----------------------------------------------------------------------------------
 
 TButton::TButton(TForm& owner) : TWinControl(owner, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0) {}
-
-std::string TButton::Caption() const {
-    return platform::win32::windowText(Handle());
-}
 
 void TButton::layoutCaption(const std::string& utf8) {
     SetWindowTextW(Handle(), platform::win32::widen(utf8).c_str());

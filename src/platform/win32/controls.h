@@ -22,15 +22,11 @@ public:
 
     HWND Handle() const { return handle_; }
     const std::string& Name() const { return name_; }
-    int Left() const;
-    int Top() const;
     int Width() const;
-    int Height() const;
 
     void layoutName(const std::string& name) override { name_ = name; }
     void layoutBounds(int left, int top, int width, int height) override;
     void layoutAccessibleName(const std::string& utf8) override;
-    const std::string& AccessibleName() const { return accessibleName_; }
 
     // The control behind one of the form's child windows, if it is one of ours.
     static TWinControl* fromHandle(HWND handle);
@@ -45,6 +41,17 @@ protected:
     // The control's own handling of its window's messages; the rest goes to the system.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT callDefault(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Runs `measure` on a device context that holds the control's font.
+    template <class Measure> auto withFont(Measure&& measure) const {
+        HDC dc = GetDC(handle_);
+        const HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle_, WM_GETFONT, 0, 0)));
+        auto result = measure(dc);
+        SelectObject(dc, old);
+        ReleaseDC(handle_, dc);
+        return result;
+    }
 
 private:
     static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -63,10 +70,7 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void setCaption(std::string_view utf8);
-    bool opaque() const { return hasColor_ && !transparent_; }
-    COLORREF Color() const { return color_; }
-    bool Transparent() const { return transparent_; }
-    bool ParentColor() const { return parentColor_; }
+    bool opaque() const { return brush_ && !transparent_; }
 
     // Caption measured as one line (trailing blanks, tabs, "&" access key) plus 1 each way.
     SIZE autoSize() const;
@@ -74,7 +78,6 @@ public:
     void layoutCaption(const std::string& utf8) override { setCaption(utf8); }
     void layoutColor(platform::Rgb color) override;
     void layoutTransparent(bool transparent) override;
-    void layoutParentColor(bool parentColor) override { parentColor_ = parentColor; }
     void layoutBounds(int left, int top, int width, int height) override;
 
     HBRUSH colorStatic(HDC dc) override;
@@ -88,9 +91,7 @@ private:
     std::string caption_;
     COLORREF color_ = 0;
     HBRUSH brush_ = nullptr;
-    bool hasColor_ = false;
     bool transparent_ = true;
-    bool parentColor_ = false;
 };
 
 // Single-line edit box: starts empty, no length limit, height follows the font, and its
@@ -118,7 +119,6 @@ class TButton : public TWinControl {
 public:
     explicit TButton(TForm& owner);
 
-    std::string Caption() const;
     void click();
 
     void layoutCaption(const std::string& utf8) override;

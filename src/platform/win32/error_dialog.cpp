@@ -62,11 +62,10 @@ constexpr int bodyId = 100;
 constexpr int iconId = 101;
 constexpr int margin = 12;
 
-SIZE buttonSize(HWND dialog, HDC dc, const std::wstring& caption) {
+SIZE buttonSize(HDC dc, const std::wstring& caption) {
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
               DT_CALCRECT | DT_SINGLELINE);
-    (void)dialog;
     return {std::max<LONG>(75, r.right + 24), std::max<LONG>(23, r.bottom + 10)};
 }
 
@@ -100,8 +99,8 @@ void layOut(HWND dialog, const OwnDialog& state) {
     const int textHeight = std::min<int>(text.bottom, tallest);
 
     const int iconSize = GetSystemMetrics(SM_CXICON);
-    const SIZE ok = buttonSize(dialog, dc, state.request->buttons[0].second);
-    const SIZE cancel = buttonSize(dialog, dc, state.request->buttons[1].second);
+    const SIZE ok = buttonSize(dc, state.request->buttons[0].second);
+    const SIZE cancel = buttonSize(dc, state.request->buttons[1].second);
     SelectObject(dc, old);
     ReleaseDC(dialog, dc);
 

@@ -69,10 +69,6 @@ TForm* TForm::fromHandle(HWND handle) {
     return it == all.end() ? nullptr : *it;
 }
 
-std::string TForm::Caption() const {
-    return platform::win32::windowText(handle_);
-}
-
 void TForm::layoutPlace(int left, int top, int clientWidth, int clientHeight) {
     left_ = left;
     top_ = top;
@@ -121,6 +117,13 @@ void TForm::layoutTabOrder(const std::vector<TControl*>& order) {
     }
 }
 
+HWND TForm::focusTarget() const {
+    if (savedFocus_ && IsWindow(savedFocus_)) {
+        return savedFocus_;
+    }
+    return tabOrder_.empty() ? nullptr : tabOrder_.front()->Handle();
+}
+
 LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
@@ -154,22 +157,15 @@ LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (focus && IsChild(handle_, focus)) {
                 savedFocus_ = focus;
             }
-        } else {
-            // As a dialog does: back to where the focus was, or to the first control.
-            HWND to = savedFocus_ && IsWindow(savedFocus_) ? savedFocus_
-                      : tabOrder_.empty()                  ? nullptr
-                                                           : tabOrder_.front()->Handle();
-            if (to) {
-                SetFocus(to);
-                return 0;
-            }
+        } else if (HWND to = focusTarget()) {
+            // As a dialog does, rather than keeping the focus on the form itself.
+            SetFocus(to);
+            return 0;
         }
         break;
     case WM_SETFOCUS:
         // The form itself has nothing to type into: pass the focus on.
-        if (HWND to = savedFocus_ && IsWindow(savedFocus_) ? savedFocus_
-                      : tabOrder_.empty()                  ? nullptr
-                                                           : tabOrder_.front()->Handle()) {
+        if (HWND to = focusTarget()) {
             SetFocus(to);
             return 0;
         }

@@ -24,7 +24,9 @@ public:
     // The outer top-left corner of the window, frame included, on the screen.
     int Left() const { return left_; }
     int Top() const { return top_; }
-    std::string Caption() const;
+    // Where the keyboard goes when the form gets it: back to where the user left it, or to
+    // the first control.
+    HWND focusTarget() const;
 
     void layoutName(const std::string& name) override { name_ = name; }
     void layoutPlace(int left, int top, int clientWidth, int clientHeight) override;
@@ -32,8 +34,7 @@ public:
     TControl& layoutCreate(const std::string& className) override;
     void layoutTabOrder(const std::vector<TControl*>& order) override;
 
-    // The controls in tab order; the first takes the focus when the form is shown.
-    const std::vector<TWinControl*>& tabOrder() const { return tabOrder_; }
+    // The controls in stored order.
     const std::vector<std::unique_ptr<TWinControl>>& controls() const { return controls_; }
 
     // The form behind a top-level window, if it is one of ours.
