@@ -442,6 +442,19 @@ class Desktop:
         out = self._xprop(["-root", "-notype", "_NET_CLIENT_LIST"])
         return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
 
+    def transient_for(self, window):
+        """The window that `window` belongs to (WM_TRANSIENT_FOR), or None."""
+        m = re.search(r"window id # (0x[0-9a-fA-F]+)",
+                      self._xprop(["-id", str(window), "WM_TRANSIENT_FOR"]))
+        return int(m.group(1), 16) if m else None
+
+    def requested_place(self, window):
+        """(x, y, width, height) that a window asks for in WM_NORMAL_HINTS, or None."""
+        out = self._xprop(["-id", str(window), "WM_NORMAL_HINTS"])
+        at = re.search(r"specified location: (-?\d+), (-?\d+)", out)
+        size = re.search(r"specified size: (\d+) by (\d+)", out)
+        return tuple(int(v) for v in at.groups() + size.groups()) if at and size else None
+
     def geometry(self, window):
         """(x, y, width, height) of a window's client area on the screen."""
         out = self.run(["xwininfo", "-id", str(window)])
@@ -648,7 +661,8 @@ class WestonDesktop(Desktop):
 
         def last_light(px, py, dx, dy):
             if not light(px, py):
-                raise AssertionError(f"no frame at {px},{py} next to the window at {x},{y}")
+                # Not an assertion: right after the window maps, its frame may be still to come.
+                raise LookupError(f"no frame at {px},{py} next to the window at {x},{y}")
             while light(px + dx, py + dy):
                 px, py = px + dx, py + dy
             return px, py
@@ -673,6 +687,20 @@ class WestonDesktop(Desktop):
         if end <= x1:
             raise AssertionError(f"no button on the title bar of the surface at {box}")
         return (px + 1 + end) // 2, row
+
+    def input_handled(self):
+        """Returns once the compositor has handled the input sent so far: the pointer moves
+        once more, along the panel, and the compositor's cursor is waited for there."""
+        def cursor():
+            return next(v["box"] for v in self.surfaces() if v["role"] == "wl_pointer-cursor")
+
+        width, _ = self.SCREEN
+        x1, _, _, _ = wait_until(cursor, "the compositor's cursor")
+        spot = (width - 40, 8) if x1 < width - 100 else (width - 200, 8)
+        self.move_pointer(*spot)
+        # A cursor's hot spot lies within its image.
+        wait_until(lambda: (lambda x, y, x2, y2: x <= spot[0] < x2 and y <= spot[1] < y2)(
+            *cursor()), "the compositor's cursor to follow the pointer")
 
 
 class App:

@@ -52,19 +52,35 @@ class WaylandSession(LatchWindowTest):
         (report,) = rig.wait_until(lambda: app.windows(title), "the report's X window")
         cx, cy, cw, ch = self.desk.geometry(app.window)
 
-        def middle():
-            rx, ry, rw, rh = self.desk.geometry(report)
-            return (rx + rw // 2, ry + rh // 2)
+        # Weston's X window manager places a dialog that belongs to a window at random, as
+        # it does a new window, whatever place the dialog asks for: what the program asks is
+        # checked, and that the report stays above its window, which is why it belongs to it.
+        self.assertEqual(self.desk.transient_for(report), app.window)
+        self.assertEqual(self.desk.prop(report, "_NET_WM_WINDOW_TYPE")[0],
+                         "_NET_WM_WINDOW_TYPE_DIALOG")
+        rx, ry, rw, rh = self.desk.requested_place(report)
+        self.assertTrue(cx <= rx + rw // 2 < cx + cw and cy <= ry + rh // 2 < cy + ch,
+                        f"the report asks for {(rx, ry, rw, rh)}, not over the window "
+                        f"{(cx, cy, cw, ch)}")
 
-        def over_the_window():
-            x, y = middle()
-            return cx <= x < cx + cw and cy <= y < cy + ch
+        def above_the_window():
+            # Topmost first. XWayland shows every X window, under its own PID.
+            shown = [v["title"] for v in self.desk.surfaces()]
+            return title in shown and "Form1" in shown and \
+                shown.index(title) < shown.index("Form1")
 
-        # The compositor places a dialog once it has mapped it: wait for where it settles.
-        try:
-            rig.wait_until(over_the_window, "the report over the window")
-        except rig.Timeout:
-            self.fail(f"the report's middle {middle()} is not over the window {(cx, cy, cw, ch)}")
+        rig.wait_until(above_the_window, "the report above the window")
+        (x1, y1, x2, y2), = (v["box"] for v in self.desk.surfaces() if v["title"] == title)
+        width, height = self.desk.SCREEN
+        self.assertTrue(0 <= x1 and 0 <= y1 and x2 <= width and y2 <= height,
+                        f"the report {(x1, y1, x2, y2)} is not wholly on the screen")
+        # A click on the window the report blocks raises that window, and the report with it.
+        free = [(x, y) for x in (cx + 3, cx + cw - 4) for y in (cy + 3, cy + ch - 4)
+                if not (x1 <= x < x2 and y1 <= y < y2)]
+        self.assertTrue(free, "the report hides the whole window")
+        self.desk.click_at(*free[0])
+        self.desk.input_handled()
+        self.assertTrue(above_the_window(), "the window clicked came over its report")
         app.wait_focus("OK")
         self.desk.key("Return")
         rig.wait_until(lambda: not app.alerts(), "the report to close")
@@ -73,7 +89,7 @@ class WaylandSession(LatchWindowTest):
 
     def test_beside_xwayland_each_end_exits_0(self):
         def close_box(app):
-            left, top = self.desk.frame_corner(app.window)
+            left, top = rig.wait_until(lambda: self.desk.frame_corner(app.window), "the frame")
             x, y, w, _ = self.desk.geometry(app.window)
             # The frame is as wide on the right as on the left.
             right = x + w + (x - left)
