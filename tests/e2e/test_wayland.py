@@ -123,13 +123,15 @@ class WaylandSession(LatchWindowTest):
         for case, env, system in cases:
             with self.subTest(case=case):
                 app = self.start(wait_for=None, env=env)
-                # Shown, whichever the window system: the window in the accessibility tree.
-                app.toplevel(name="Form1")
                 if system == "x":
                     app.window = app.wait_window("Form1")
+                    app.toplevel(name="Form1")  # and in the accessibility tree
                     self.assertEqual(self.wayland_surfaces(app), [])
                     self.desk.delete_window(app.window)
                 else:
+                    # Shown as the compositor shows it. The accessibility tree is not asked:
+                    # on Wayland, Qt 6.4 at times joins it only once a message reaches the
+                    # program on the session bus, which on this quiet bus may never come.
                     (surface,) = rig.wait_until(
                         lambda: [v for v in self.wayland_surfaces(app) if v["title"] == "Form1"
                                  and v["opaque"]], "the program's Wayland window")
