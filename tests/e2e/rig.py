@@ -698,9 +698,13 @@ class WestonDesktop(Desktop):
         x1, _, _, _ = wait_until(cursor, "the compositor's cursor")
         spot = (width - 40, 8) if x1 < width - 100 else (width - 200, 8)
         self.move_pointer(*spot)
-        # A cursor's hot spot lies within its image.
-        wait_until(lambda: (lambda x, y, x2, y2: x <= spot[0] < x2 and y <= spot[1] < y2)(
-            *cursor()), "the compositor's cursor to follow the pointer")
+
+        def followed():
+            # A cursor's hot spot lies within its image.
+            x, y, x2, y2 = cursor()
+            return x <= spot[0] < x2 and y <= spot[1] < y2
+
+        wait_until(followed, "the compositor's cursor to follow the pointer")
 
 
 class App:
