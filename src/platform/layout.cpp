@@ -158,15 +158,20 @@ private:
         return id;
     }
 
+    // Takes `c`, blanks around it allowed, off the front of `s`.
+    void expect(std::string_view& s, char c, const std::string& message) {
+        s = trim(s);
+        if (s.empty() || s.front() != c) {
+            fail(message);
+        }
+        s = trim(s.substr(1));
+    }
+
     LayoutObject header(std::string_view rest) {
         LayoutObject object;
         object.line = lineNumber_;
         object.name = identifier(rest, "a name");
-        rest = trim(rest);
-        if (rest.empty() || rest.front() != ':') {
-            fail("expected \":\" and a class after the name");
-        }
-        rest.remove_prefix(1);
+        expect(rest, ':', "expected \":\" and a class after the name");
         object.className = identifier(rest, "a class");
         if (!trim(rest).empty()) {
             fail("unexpected text after the class");
@@ -178,11 +183,7 @@ private:
         LayoutProperty p;
         p.line = lineNumber_;
         p.name = identifier(rest, "a property name");
-        rest = trim(rest);
-        if (rest.empty() || rest.front() != '=') {
-            fail("expected \"=\" after " + p.name);
-        }
-        rest = trim(rest.substr(1));
+        expect(rest, '=', "expected \"=\" after " + p.name);
         p.value = value(rest, p.name);
         return p;
     }

@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 using namespace win32test;
 
@@ -49,6 +51,14 @@ protected:
     // A press of the button with the mouse.
     void press() { click(form->Button1->Handle()); }
 };
+
+// A box's selection: where it starts and ends (equal when there is only the caret).
+std::pair<DWORD, DWORD> selection(TEdit* edit) {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
 
 COLORREF screenPixel(int x, int y) {
     HDC screen = GetDC(nullptr);
@@ -193,10 +203,7 @@ TEST_F(Win32Window, TabAndArrowsWalkTheTabOrderAndNeverALabel) {
     typeInto(form->Edit1, "10");
     key(VK_LEFT);
     EXPECT_EQ(focused(), form->Edit1->Handle());
-    DWORD start = 0, end = 0;
-    SendMessageW(form->Edit1->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(selection(form->Edit1).first, 1u);
 }
 
 TEST_F(Win32Window, EnterAndSpaceClickTheButtonButNotInABox) {
@@ -258,23 +265,19 @@ TEST_F(Win32Window, BoxesSelectTheirTextWhenReachedByTabOrTheFirstClick) {
     form->Edit2->setUtf8Text("hello");
     key(VK_TAB);
     ASSERT_EQ(focused(), form->Edit2->Handle());
-    DWORD start = 1, end = 0;
-    SendMessageW(form->Edit2->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
+    auto [start, end] = selection(form->Edit2);
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 5u);
 
     form->Edit3->setUtf8Text("world");
     click(form->Edit3->Handle());
     ASSERT_EQ(focused(), form->Edit3->Handle());
-    SendMessageW(form->Edit3->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
+    std::tie(start, end) = selection(form->Edit3);
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 5u) << "the first click selects all";
     Sleep(GetDoubleClickTime() + 50); // a second click, not a double click
     click(form->Edit3->Handle());
-    SendMessageW(form->Edit3->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
+    std::tie(start, end) = selection(form->Edit3);
     EXPECT_EQ(start, end) << "a second click places the caret";
 
     // A long text is taken whole and read back as it was typed in (UTF-8).
