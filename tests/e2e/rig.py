@@ -208,6 +208,119 @@ def _stop(proc, grace=3.0):
         os.killpg(proc.pid, signal.SIGKILL)
 
 
+# Every process a test starts carries this variable, naming the test's private folder, and
+# passes it on to whatever it starts in turn, also to what detaches itself (a speech server
+# spawned by the screen reader): so what a test left behind can be found by it.
+RUN_MARK = "SRLATCH_TEST_RUN"
+
+
+def _ancestors():
+    pids, pid = set(), os.getpid()
+    while pid > 1:
+        pids.add(pid)
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                pid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            break
+    return pids
+
+
+def processes_with(entry, what=""):
+    """[(pid, command line)] of the live processes whose environment holds `entry`
+    ("NAME=value"; this process and its parents left out), optionally only those whose
+    command line contains `what`."""
+    needle = b"\0" + entry.encode() + b"\0"
+    mine = _ancestors()
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) in mine:
+            continue
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environ = b"\0" + f.read() + b"\0"
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                cmdline = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+        except OSError:
+            continue  # gone meanwhile, or not ours to read
+        # A zombie has no command line: it is gone but for its parent's wait.
+        if needle in environ and cmdline and what in cmdline:
+            found.append((int(pid), cmdline))
+    return found
+
+
+def processes_marked(mark, what=""):
+    """The processes of the run marked `mark` (see run_tests)."""
+    return processes_with(f"{RUN_MARK}={mark}", what)
+
+
+def _end_processes(found, grace=2.0):
+    """SIGTERM to each (pid, command line) in `found`, then SIGKILL to those that ignore it."""
+    def alive():
+        return [pid for pid, _ in found if _live(pid)]
+
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for pid in alive():
+            with contextlib.suppress(ProcessLookupError, PermissionError):
+                os.kill(pid, sig)
+        deadline = time.monotonic() + grace
+        while alive() and time.monotonic() < deadline:
+            time.sleep(POLL)
+        if not alive():
+            return
+
+
+def _live(pid):
+    """Whether a process still runs (a zombie, waiting for its parent, does not)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def kill_marked(what):
+    """Ends the processes of this run whose command line contains `what` (a server that a
+    program under test spawned and detached) and returns them."""
+    found = processes_marked(os.environ[RUN_MARK], what)
+    _end_processes(found)
+    return found
+
+
+# Processes that a run may leave to someone else: (pid, command line) -> bool. The Wine rig
+# spares the service processes of a suite's shared Wine session this way.
+SPARED = []
+
+
+def sweep(mark):
+    """The last step of a test's run: anything of its own still alive is a fault of the test
+    (or of what it started) that would outlive it on someone's machine. It is ended and
+    returned, so that the run can fail naming it."""
+    left = [(pid, cmd) for pid, cmd in processes_marked(mark)
+            if not any(spare(pid, cmd) for spare in SPARED)]
+    _end_processes(left)
+    return left
+
+
+def _silent_null_sound(folder, env):
+    """A speech server that speaks into nothing: its own configuration, with ALSA as the
+    output and ALSA's default device the null device. Without it, speech waits on a sound
+    server or card that a test machine may not have, and every utterance hangs."""
+    conf_dir = os.path.join(env["XDG_CONFIG_HOME"], "speech-dispatcher")
+    os.makedirs(conf_dir, exist_ok=True)
+    system = "/etc/speech-dispatcher/speechd.conf"
+    base = ""
+    if os.path.exists(system):
+        with open(system) as f:
+            base = f.read()
+    with open(os.path.join(conf_dir, "speechd.conf"), "w") as f:
+        f.write(base + '\nAudioOutputMethod "alsa"\n')
+    alsa = os.path.join(folder, "alsa-null.conf")
+    with open(alsa, "w") as f:
+        f.write("pcm.!default { type null }\n")
+    env["ALSA_CONFIG_PATH"] = alsa
+
+
 class XServer:
     """A bare private X server (no window manager, no buses) that a test may kill under a
     running program: `with XServer() as x: ... x.kill()`."""
@@ -313,6 +426,7 @@ class Desktop:
         env.pop("DISPLAY", None)
         env.update(XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config, GSETTINGS_BACKEND="memory",
                    NO_AT_BRIDGE="1", LC_ALL="C.UTF-8")
+        _silent_null_sound(self.tmp, env)
 
         self._start_window_system(env)
 
@@ -932,10 +1046,70 @@ def executable_from_argv():
     return exe
 
 
+class _OutOfTime(KeyboardInterrupt):
+    pass
+
+
+def _out_of_time(signum, frame):
+    raise _OutOfTime(f"the test ran out of its {os.environ.get('SRLATCH_TEST_BUDGET')} s")
+
+
+def run_tests(argv=None):
+    """Runs this file's tests so that nothing they start outlives them, however the run ends:
+    passed, failed, interrupted (Ctrl+C, SIGTERM) or out of time. Every process started from
+    here carries a mark of this run; what still carries it at the end is ended, and the run
+    fails naming it. SRLATCH_TEST_BUDGET (seconds) ends the run in time for its own clean-up,
+    before the test runner's timeout kills this process and leaves its children behind."""
+    mark = f"{os.getpid()}-{time.time_ns()}"
+    os.environ[RUN_MARK] = mark
+    # A terminated run stops at once, as after Ctrl+C, and tears its desktop down.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    budget = int(os.environ.get("SRLATCH_TEST_BUDGET", "0") or 0)
+    if budget > 0:
+        signal.signal(signal.SIGALRM, _out_of_time)
+        signal.alarm(budget)
+
+    def check():
+        signal.alarm(0)
+        left = sweep(mark)
+        if left:
+            print("FAIL: still running at the end of the tests, now ended:", file=sys.stderr)
+            for pid, cmd in left:
+                print(f"  {pid} {cmd[:300]}", file=sys.stderr)
+        return not left
+
+    # atexit: also after an interrupt, once the desktops' own clean-ups (registered later,
+    # run earlier) have stopped what they started.
+    atexit.register(check)
+    # warnings=False keeps the filters above (unittest would reset them).
+    result = unittest.main(argv=argv, verbosity=2, warnings=False, exit=False).result
+    atexit.unregister(check)
+    clean = check()
+    sys.exit(0 if result.wasSuccessful() and clean else 1)
+
+
 def main():
     global EXECUTABLE
     EXECUTABLE = executable_from_argv()
-    # A terminated run stops at once, as after Ctrl+C, and tears its desktop down.
-    signal.signal(signal.SIGTERM, signal.default_int_handler)
-    # warnings=False keeps the filters above (unittest would reset them).
-    unittest.main(verbosity=2, warnings=False)
+    run_tests()
+
+
+def _end_leftovers(argv):
+    """`rig.py end-leftovers NAME=value`: for a clean-up step outside Python (the Wine
+    session's): waits a moment for the processes whose environment holds NAME=value to end
+    on their own, then ends those still there, names them and exits 1."""
+    (entry,) = argv
+    deadline = time.monotonic() + 3.0
+    while processes_with(entry) and time.monotonic() < deadline:
+        time.sleep(POLL)
+    left = processes_with(entry)
+    _end_processes(left)
+    for pid, cmd in left:
+        print(f"still running, now ended: {pid} {cmd[:300]}", file=sys.stderr)
+    sys.exit(1 if left else 0)
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] == ["end-leftovers"]:
+        _end_leftovers(sys.argv[2:])
+    sys.exit("usage: rig.py end-leftovers NAME=value")

@@ -36,6 +36,8 @@ class ScreenReader(LatchWindowTest):
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
         self.addCleanup(rig._stop, orca)
+        # Orca spawns its speech server detached; it outlives Orca unless ended here.
+        self.addCleanup(rig.kill_marked, "speech-dispatcher")
         app = self.start_ready()
         title = rig.title_of(rig.EXECUTABLE)
         # Pressed by keyboard, as a screen-reader user does (the boxes start empty).

@@ -36,6 +36,25 @@ WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run")
 SKIP_CODE = rig.SKIP_CODE
 
 
+def _suite_service(pid, cmdline):
+    """A process of the suite's shared Wine session (its wineserver, or a service such as
+    explorer.exe that the first window of a test started): the suite's clean-up ends it."""
+    state = os.environ.get("SRLATCH_WINE_STATE")
+    if not state:
+        return False
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            environ = f.read().split(b"\0")
+    except OSError:
+        return False
+    prefix = os.path.join(os.path.abspath(state), "prefix")
+    in_suite = f"WINEPREFIX={prefix}".encode() in environ
+    return in_suite and ("wineserver" in cmdline or "C:\\windows\\system32\\" in cmdline)
+
+
+rig.SPARED.append(_suite_service)
+
+
 def tools_missing():
     """The programs this rig needs that the machine lacks."""
     return [t for t in ("wine", "wineserver", "Xvfb", "xdotool", "xwininfo", "xprop")
