@@ -5,6 +5,7 @@
 #include "win32_test.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -76,6 +77,34 @@ inline HWND buttonCaptioned(HWND dialog, const std::string& caption) {
     return nullptr;
 }
 
+// Whether a report is ready for an answer as a user gives it: in front, with the keyboard
+// focus on one of its buttons. Input sent before that goes wherever the focus still is.
+inline bool reportReady(HWND dialog) {
+    if (!IsWindowVisible(dialog) || GetForegroundWindow() != dialog) {
+        return false;
+    }
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus &&
+           IsChild(dialog, info.hwndFocus) && className(info.hwndFocus) == "Button";
+}
+
+// Brings a report to the front and waits until it is ready; from any thread (it pumps
+// nothing). Returns whether it became ready within `ms`.
+inline bool bringReportUp(HWND dialog, int ms = 8000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!reportReady(dialog)) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        if (GetForegroundWindow() != dialog) {
+            SetForegroundWindow(dialog);
+        }
+        Sleep(10);
+    }
+    return true;
+}
+
 inline void keyFromOutside(WORD vk) {
     sendKeys({keyInput(vk, false), keyInput(vk, true)});
 }
@@ -109,8 +138,9 @@ public:
         : thread_([this, owner, answer] {
               for (int i = 0; i < 600 && !stop_; ++i) {
                   if (HWND dialog = openReport(owner)) {
-                      // Let it settle (focus, default button) before reading it.
-                      Sleep(150);
+                      // Read and answered once it is up as a user meets it (focus, default
+                      // button); the reading says what it saw if it never gets there.
+                      bringReportUp(dialog);
                       const SeenReport seen = readReport(dialog, owner);
                       {
                           std::lock_guard lock(mutex_);

@@ -100,4 +100,4 @@ class WindowsProgram(unittest.TestCase):
 if __name__ == "__main__":
     if not EXE:
         sys.exit(__doc__)
-    unittest.main(argv=sys.argv[:1])
+    wine_rig.rig.run_tests(argv=sys.argv[:1])

@@ -112,8 +112,7 @@ HWND waitReport(const Child& child) {
 }
 
 void answer(HWND dialog, Answer how) {
-    SetForegroundWindow(dialog);
-    Sleep(150);
+    ASSERT_TRUE(bringReportUp(dialog)) << "the report never took the focus";
     answerReport(dialog, how);
 }
 
@@ -175,8 +174,11 @@ TEST(Win32Program, EveryWayARunEndsAndItsExitCode) {
          [](const Child&, HWND form) { PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
         {"Alt+F4",
          [](const Child&, HWND form) {
-             SetForegroundWindow(form);
-             Sleep(150);
+             // The keys go to the window in front: the form, once it is there.
+             EXPECT_TRUE(waitUntil([&] {
+                 SetForegroundWindow(form);
+                 return GetForegroundWindow() == form;
+             }));
              sendKeys({keyInput(VK_MENU, false), keyInput(VK_F4, false), keyInput(VK_F4, true),
                        keyInput(VK_MENU, true)});
          },
