@@ -305,7 +305,8 @@ def sweep(mark):
 def _silent_null_sound(folder, env):
     """A speech server that speaks into nothing: its own configuration, with ALSA as the
     output and ALSA's default device the null device. Without it, speech waits on a sound
-    server or card that a test machine may not have, and every utterance hangs."""
+    server or card that a test machine may not have, and every utterance hangs. Its log
+    (Desktop.speech_log) records each text as it arrives, for a test to wait on."""
     conf_dir = os.path.join(env["XDG_CONFIG_HOME"], "speech-dispatcher")
     os.makedirs(conf_dir, exist_ok=True)
     system = "/etc/speech-dispatcher/speechd.conf"
@@ -313,8 +314,9 @@ def _silent_null_sound(folder, env):
     if os.path.exists(system):
         with open(system) as f:
             base = f.read()
+    os.makedirs(os.path.join(folder, "speechd-log"), exist_ok=True)
     with open(os.path.join(conf_dir, "speechd.conf"), "w") as f:
-        f.write(base + '\nAudioOutputMethod "alsa"\n')
+        f.write(base + f'\nAudioOutputMethod "alsa"\nLogLevel 5\nLogDir "{folder}/speechd-log"\n')
     alsa = os.path.join(folder, "alsa-null.conf")
     with open(alsa, "w") as f:
         f.write("pcm.!default { type null }\n")
@@ -501,6 +503,16 @@ class Desktop:
         return self._call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                           "org.freedesktop.DBus", "NameHasOwner", self._GLib.Variant("(s)", (name,)),
                           "(b)")[0]
+
+    def speech_log(self):
+        """What the speech server has logged so far (a screen reader's utterances arrive
+        there as they are sent, unlike the reader's own log, which is written in blocks)."""
+        path = os.path.join(self.tmp, "speechd-log", "speech-dispatcher.log")
+        try:
+            with open(path, errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
 
     # -- the program under test --
 

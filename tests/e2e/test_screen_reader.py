@@ -9,7 +9,6 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
@@ -26,6 +25,11 @@ def spoken(log):
 
 
 class ScreenReader(LatchWindowTest):
+    def wait_spoken(self, utterance):
+        """Waits until the speech server has been handed `utterance`."""
+        rig.wait_until(lambda: f"to '{utterance}'" in self.desk.speech_log(),
+                       f"the speech server to be given {utterance!r}")
+
     def test_report_is_spoken_when_it_opens(self):
         if shutil.which("orca") is None:
             self.skipTest("orca is not installed")
@@ -43,13 +47,13 @@ class ScreenReader(LatchWindowTest):
         # Pressed by keyboard, as a screen-reader user does (the boxes start empty).
         app.button.queryComponent().grabFocus()
         app.wait_focus(BUTTON)
-        # Orca must have caught up with the focus before the report opens; the log is
-        # written in blocks, so its progress cannot be polled.
-        time.sleep(1.5)
+        # Orca must have caught up with the focus before the report opens, and have spoken
+        # the report before it goes.
+        self.wait_spoken(f"{BUTTON} push button.")
         self.desk.key("space")
         app.toplevel(rig.ROLE_ALERT, title)
         app.wait_focus("OK")
-        time.sleep(1.5)
+        self.wait_spoken("OK push button.")
         self.desk.key("Escape")
         self.assertExits(app, 0)
         orca.terminate()
