@@ -1,6 +1,7 @@
 # Packaging of srlatch: Windows resources of the executable, the Linux install tree (binary,
 # desktop entry, hicolor icons, AppStream metainfo), a Debian package through CPack, and the
-# checks of all of these as CTest tests with the label "packaging".
+# checks of the Linux ones as CTest tests with the label "packaging" (those of the Windows
+# resources, executable and zip are in tests/packaging).
 #
 # Included at the end of the top-level CMakeLists.txt, after the program target exists.
 
@@ -143,25 +144,15 @@ include(CPack)
 if(BUILD_TESTING)
     find_program(SRLATCH_PYTHON3 NAMES python3)
     find_program(SRLATCH_ICOTOOL NAMES icotool)
-    find_program(SRLATCH_WINDRES NAMES x86_64-w64-mingw32-windres)
-    find_program(SRLATCH_XMLLINT NAMES xmllint)
     find_program(SRLATCH_DESKTOP_VALIDATE NAMES desktop-file-validate)
     find_program(SRLATCH_APPSTREAMCLI NAMES appstreamcli)
-    mark_as_advanced(SRLATCH_PYTHON3 SRLATCH_ICOTOOL SRLATCH_WINDRES SRLATCH_XMLLINT
-                     SRLATCH_DESKTOP_VALIDATE SRLATCH_APPSTREAMCLI)
+    mark_as_advanced(SRLATCH_PYTHON3 SRLATCH_ICOTOOL SRLATCH_DESKTOP_VALIDATE SRLATCH_APPSTREAMCLI)
 
     if(SRLATCH_PYTHON3 AND SRLATCH_ICOTOOL)
         # the committed PNGs and mainicon.ico are what scripts/make-icons draws
         add_test(NAME packaging_icons_up_to_date
                  COMMAND ${SRLATCH_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/make-icons --check)
         set_tests_properties(packaging_icons_up_to_date PROPERTIES LABELS packaging)
-    endif()
-
-    if(SRLATCH_PYTHON3 AND SRLATCH_ICOTOOL AND SRLATCH_WINDRES AND SRLATCH_XMLLINT)
-        add_test(NAME packaging_windows_resources
-                 COMMAND ${SRLATCH_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-windows-resources
-                         ${SRLATCH_RESOURCES})
-        set_tests_properties(packaging_windows_resources PROPERTIES LABELS packaging)
     endif()
 
     if(SRLATCH_DESKTOP_VALIDATE AND UNIX AND NOT APPLE)

@@ -34,36 +34,48 @@ const std::string formHead = "form F: TF\n  Left = 1\n  Top = 2\n  Width = 3\n  
 
 } // namespace
 
+// The one place that states what the stored layout holds; the window tests of each back end
+// check the window against the file, and this pins the file.
 TEST(StoredLayout, TheMainWindowReadsWithEveryValue) {
     const Layout layout = readLayout(committedLayout(), "tform1.layout");
-    EXPECT_EQ(layout.form.name, "Form1");
-    EXPECT_EQ(layout.form.className, "TForm1");
-    EXPECT_EQ(std::get<std::string>(layout.form.find("Caption")->value), "Form1");
-    EXPECT_EQ(std::get<long long>(layout.form.find("Left")->value), 234);
-    EXPECT_EQ(std::get<long long>(layout.form.find("ClientHeight")->value), 240);
+    const platform::LayoutObject& form = layout.form;
+    EXPECT_EQ(form.name, "Form1");
+    EXPECT_EQ(form.className, "TForm1");
+    const std::pair<const char*, long long> formNumbers[] = {
+        {"Left", 234},   {"Top", 157},         {"Width", 320},
+        {"Height", 240}, {"ClientWidth", 320}, {"ClientHeight", 240}};
+    for (const auto& [name, value] : formNumbers) {
+        EXPECT_EQ(std::get<long long>(form.find(name)->value), value) << name;
+    }
+    EXPECT_EQ(std::get<std::string>(form.find("Caption")->value), "Form1");
+    EXPECT_EQ(std::get<std::string>(form.find("Version")->value), "0.9.30");
+    EXPECT_EQ(form.properties.size(), std::size(formNumbers) + 2);
 
     struct Row {
         const char* name;
         const char* className;
         long long left, top, width, height;
-        const char* caption; // nullptr: none stored
+        const char* caption;        // nullptr: none stored
+        bool yellow;                // Color = clYellow, Transparent = false
+        long long tabOrder;         // -1: none stored
+        const char* accessibleName; // nullptr: none stored
     };
     const Row rows[] = {
-        {"Label1", "TLabel", 13, 19, 26, 14, "Set   "},
-        {"Edit1", "TEdit", 11, 41, 23, 21, nullptr},
-        {"Label2", "TLabel", 13, 75, 26, 14, "reset"},
-        {"Edit2", "TEdit", 14, 97, 21, 21, nullptr},
-        {"Label3", "TLabel", 56, 43, 34, 14, "ИЛИ    "},
-        {"Label4", "TLabel", 54, 95, 34, 14, "ИЛИ    "},
-        {"Edit3", "TEdit", 104, 43, 38, 21, nullptr},
-        {"Edit4", "TEdit", 104, 93, 38, 21, nullptr},
-        {"Label5", "TLabel", 173, 42, 29, 14, "НЕ     "},
-        {"Label6", "TLabel", 170, 96, 32, 14, "НЕ      "},
-        {"Edit5", "TEdit", 231, 40, 42, 21, nullptr},
-        {"Edit6", "TEdit", 234, 96, 40, 21, nullptr},
-        {"Label7", "TLabel", 241, 18, 30, 14, "Q2     "},
-        {"Label8", "TLabel", 237, 73, 24, 14, "Q1   "},
-        {"Button1", "TButton", 87, 156, 148, 45, "Set / Reset"},
+        {"Label1", "TLabel", 13, 19, 26, 14, "Set   ", false, -1, nullptr},
+        {"Edit1", "TEdit", 11, 41, 23, 21, nullptr, false, 0, "Set (S)"},
+        {"Label2", "TLabel", 13, 75, 26, 14, "reset", false, -1, nullptr},
+        {"Edit2", "TEdit", 14, 97, 21, 21, nullptr, false, 1, "Reset (R)"},
+        {"Label3", "TLabel", 56, 43, 34, 14, "ИЛИ    ", true, -1, nullptr},
+        {"Label4", "TLabel", 54, 95, 34, 14, "ИЛИ    ", true, -1, nullptr},
+        {"Edit3", "TEdit", 104, 43, 38, 21, nullptr, false, 2, "Upper OR output"},
+        {"Edit4", "TEdit", 104, 93, 38, 21, nullptr, false, 3, "Lower OR output"},
+        {"Label5", "TLabel", 173, 42, 29, 14, "НЕ     ", true, -1, nullptr},
+        {"Label6", "TLabel", 170, 96, 32, 14, "НЕ      ", true, -1, nullptr},
+        {"Edit5", "TEdit", 231, 40, 42, 21, nullptr, false, 4, "Q2 (upper NOT output)"},
+        {"Edit6", "TEdit", 234, 96, 40, 21, nullptr, false, 5, "Q1 (lower NOT output)"},
+        {"Label7", "TLabel", 241, 18, 30, 14, "Q2     ", false, -1, nullptr},
+        {"Label8", "TLabel", 237, 73, 24, 14, "Q1   ", false, -1, nullptr},
+        {"Button1", "TButton", 87, 156, 148, 45, "Set / Reset", false, 6, nullptr},
     };
     ASSERT_EQ(layout.controls.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -76,23 +88,37 @@ TEST(StoredLayout, TheMainWindowReadsWithEveryValue) {
         EXPECT_EQ(std::get<long long>(c.find("Top")->value), row.top);
         EXPECT_EQ(std::get<long long>(c.find("Width")->value), row.width);
         EXPECT_EQ(std::get<long long>(c.find("Height")->value), row.height);
-        const platform::LayoutProperty* caption = c.find("Caption");
-        ASSERT_EQ(caption != nullptr, row.caption != nullptr);
-        if (caption) {
-            EXPECT_EQ(std::get<std::string>(caption->value), row.caption);
-        }
-        const bool gate = c.name >= "Label3" && c.name <= "Label6";
+        std::size_t stored = 4;
+        const auto text = [&](const char* property, const char* expected) {
+            const platform::LayoutProperty* p = c.find(property);
+            ASSERT_EQ(p != nullptr, expected != nullptr) << property;
+            if (p) {
+                EXPECT_EQ(std::get<std::string>(p->value), expected) << property;
+                ++stored;
+            }
+        };
+        text("Caption", row.caption);
+        text("AccessibleName", row.accessibleName);
+        text("OnClick", c.className == "TButton" ? "Button1Click" : nullptr);
         const platform::LayoutProperty* color = c.find("Color");
-        EXPECT_EQ(color != nullptr, gate);
-        if (gate) {
+        ASSERT_EQ(color != nullptr, row.yellow);
+        if (row.yellow) {
             EXPECT_EQ(std::get<platform::Rgb>(color->value), (platform::Rgb{255, 255, 0}));
             EXPECT_FALSE(std::get<bool>(c.find("Transparent")->value));
+            stored += 2;
         }
-        if (c.className != "TLabel") {
-            EXPECT_NE(c.find("TabOrder"), nullptr);
+        if (c.className == "TLabel") {
+            EXPECT_FALSE(std::get<bool>(c.find("ParentColor")->value));
+            ++stored;
         }
+        const platform::LayoutProperty* tab = c.find("TabOrder");
+        ASSERT_EQ(tab != nullptr, row.tabOrder >= 0);
+        if (tab) {
+            EXPECT_EQ(std::get<long long>(tab->value), row.tabOrder);
+            ++stored;
+        }
+        EXPECT_EQ(c.properties.size(), stored) << "a property the table does not know";
     }
-    EXPECT_EQ(std::get<std::string>(layout.controls[14].find("OnClick")->value), "Button1Click");
 }
 
 TEST(StoredLayout, ValuesAndLineEndings) {

@@ -1,5 +1,6 @@
 // The main window as a user meets it: layout, keys, focus, and the latch reached through
 // real key and mouse events.
+#include "layout_file.h"
 #include "platform/application.h"
 #include "report_answerer.h"
 #include "unit1.h"
@@ -9,12 +10,14 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<TForm1> form;
+    layoutfile::File layout;
 
     QWidget* focused() const { return QApplication::focusWidget(); }
 
@@ -41,99 +44,89 @@ private slots:
 
     void cleanup() { form.reset(); }
 
+    // The window is checked against the stored layout file itself, read here on its own.
+    void initTestCase() {
+        try {
+            layout = layoutfile::read(SRLATCH_LAYOUT_FILE);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+    }
+
     void windowProperties() {
-        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
-        QCOMPARE(form->size(), QSize(320, 240));
-        QCOMPARE(form->Left(), 234);
-        QCOMPARE(form->Top(), 157);
-        QCOMPARE(form->pos(), QPoint(234, 157));
+        const layoutfile::Object& stored = layout.form;
+        QCOMPARE(form->objectName(), QString::fromStdString(stored.name));
+        QCOMPARE(form->windowTitle(), QString::fromStdString(stored.text("Caption").value()));
+        QCOMPARE(form->size(),
+                 QSize(int(stored.integer("ClientWidth")), int(stored.integer("ClientHeight"))));
+        QCOMPARE(form->Left(), stored.integer("Left"));
+        QCOMPARE(form->Top(), stored.integer("Top"));
+        QCOMPARE(form->pos(), QPoint(int(stored.integer("Left")), int(stored.integer("Top"))));
         QCOMPARE(form->windowState(), Qt::WindowNoState);
         QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 
+    // One row a control of the file.
     void controls_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<QRect>("stored"); // label sizes are checked against the font instead
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("yellow");
-
-        const QString il = QStringLiteral("ИЛИ    ");
-        QTest::newRow("Label1") << "Label1"
-                                << "TLabel" << QRect(13, 19, 26, 14) << "Set   " << false;
-        QTest::newRow("Edit1") << "Edit1"
-                               << "TEdit" << QRect(11, 41, 23, 21) << "" << false;
-        QTest::newRow("Label2") << "Label2"
-                                << "TLabel" << QRect(13, 75, 26, 14) << "reset" << false;
-        QTest::newRow("Edit2") << "Edit2"
-                               << "TEdit" << QRect(14, 97, 21, 21) << "" << false;
-        QTest::newRow("Label3") << "Label3"
-                                << "TLabel" << QRect(56, 43, 34, 14) << il << true;
-        QTest::newRow("Label4") << "Label4"
-                                << "TLabel" << QRect(54, 95, 34, 14) << il << true;
-        QTest::newRow("Edit3") << "Edit3"
-                               << "TEdit" << QRect(104, 43, 38, 21) << "" << false;
-        QTest::newRow("Edit4") << "Edit4"
-                               << "TEdit" << QRect(104, 93, 38, 21) << "" << false;
-        QTest::newRow("Label5") << "Label5"
-                                << "TLabel" << QRect(173, 42, 29, 14) << QStringLiteral("НЕ     ")
-                                << true;
-        QTest::newRow("Label6") << "Label6"
-                                << "TLabel" << QRect(170, 96, 32, 14) << QStringLiteral("НЕ      ")
-                                << true;
-        QTest::newRow("Edit5") << "Edit5"
-                               << "TEdit" << QRect(231, 40, 42, 21) << "" << false;
-        QTest::newRow("Edit6") << "Edit6"
-                               << "TEdit" << QRect(234, 96, 40, 21) << "" << false;
-        QTest::newRow("Label7") << "Label7"
-                                << "TLabel" << QRect(241, 18, 30, 14) << "Q2     " << false;
-        QTest::newRow("Label8") << "Label8"
-                                << "TLabel" << QRect(237, 73, 24, 14) << "Q1   " << false;
-        QTest::newRow("Button1") << "Button1"
-                                 << "TButton" << QRect(87, 156, 148, 45) << "Set / Reset" << false;
+        for (const layoutfile::Object& c : layout.controls) {
+            QTest::newRow(c.name.c_str()) << QString::fromStdString(c.name);
+        }
     }
 
     void controls() {
         QFETCH(QString, name);
-        QFETCH(QString, className);
-        QFETCH(QRect, stored);
-        QFETCH(QString, caption);
-        QFETCH(bool, yellow);
+        const layoutfile::Object& stored = layout.control(name.toStdString());
+        const QPoint place(int(stored.integer("Left")), int(stored.integer("Top")));
+        // label sizes follow the font instead, and a box's height its style
+        const QSize size(int(stored.integer("Width")), int(stored.integer("Height")));
+        const QString caption = QString::fromStdString(stored.text("Caption").value_or(""));
 
         auto* w = form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
         QVERIFY(w);
-        QCOMPARE(QString(w->metaObject()->className()), className);
-        QCOMPARE(w->pos(), stored.topLeft());
+        QCOMPARE(QString(w->metaObject()->className()), QString::fromStdString(stored.className));
+        QCOMPARE(w->pos(), place);
         if (auto* label = qobject_cast<TLabel*>(w)) {
+            const std::optional<layoutfile::Rgb> painted = stored.paintedColour();
+            const QColor fill =
+                painted ? QColor((*painted)[0], (*painted)[1], (*painted)[2]) : QColor();
             QCOMPARE(label->Caption(), caption);
             QCOMPARE(label->size(), label->autoSize());
             QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-            QCOMPARE(label->Color() == QColor(255, 255, 0) && !label->Transparent(), yellow);
-            // What the user sees: the yellow fills the whole label, or the window shows through.
+            QCOMPARE(painted.has_value(), label->Color().isValid() && !label->Transparent());
+            if (painted) {
+                QCOMPARE(label->Color(), fill);
+            }
+            // What the user sees: the colour fills the whole label, or the window shows through.
             const QImage image = label->grab().toImage();
             const QColor corner = image.pixelColor(image.width() - 1, image.height() - 1);
-            QCOMPARE(corner == QColor(255, 255, 0), yellow);
+            if (painted) {
+                QCOMPARE(corner, fill);
+            } else {
+                QCOMPARE(corner, form->palette().color(QPalette::Window));
+            }
         } else if (auto* edit = qobject_cast<TEdit*>(w)) {
-            QCOMPARE(edit->width(), stored.width());
+            QCOMPARE(edit->width(), size.width());
             QCOMPARE(edit->height(), edit->sizeHint().height());
             QVERIFY(edit->text().isEmpty());
             QVERIFY(!edit->isReadOnly());
-            QVERIFY(!edit->accessibleName().isEmpty());
+            QCOMPARE(edit->accessibleName(),
+                     QString::fromStdString(stored.text("AccessibleName").value_or("")));
         } else {
             auto* button = qobject_cast<TButton*>(w);
             QVERIFY(button);
-            QCOMPARE(button->size(), stored.size());
+            QCOMPARE(button->size(), size);
             QCOMPARE(button->text(), caption);
             QVERIFY(!button->isDefault());
         }
     }
 
     void stackingFollowsStoredOrder() {
-        const QStringList expected{"Label1", "Edit1", "Label2", "Edit2",  "Label3",
-                                   "Label4", "Edit3", "Edit4",  "Label5", "Label6",
-                                   "Edit5",  "Edit6", "Label7", "Label8", "Button1"};
+        QStringList expected;
+        for (const layoutfile::Object& c : layout.controls) {
+            expected << QString::fromStdString(c.name);
+        }
         QStringList actual;
         for (QObject* child : form->children()) {
             if (child->isWidgetType()) {
@@ -161,7 +154,9 @@ private slots:
         QCOMPARE(form->Label3->size(),
                  QSize(QFontMetrics(big).horizontalAdvance(QStringLiteral("ИЛИ    ")) + 1,
                        QFontMetrics(big).height() + 1));
-        QCOMPARE(form->Label3->pos(), QPoint(56, 43));
+        const layoutfile::Object& stored = layout.control("Label3");
+        QCOMPARE(form->Label3->pos(),
+                 QPoint(int(stored.integer("Left")), int(stored.integer("Top"))));
     }
 
     void labelAutoSizeRules() {
@@ -178,9 +173,13 @@ private slots:
     }
 
     void tabOrderCyclesThroughBoxesAndButton() {
-        const QList<QWidget*> order{form->Edit1, form->Edit2, form->Edit3,   form->Edit4,
-                                    form->Edit5, form->Edit6, form->Button1, form->Edit1};
-        QCOMPARE(focused(), form->Edit1);
+        QList<QWidget*> order;
+        for (const layoutfile::Object* c : layout.tabOrder()) {
+            order << form->findChild<QWidget*>(QString::fromStdString(c->name));
+        }
+        QVERIFY(order.size() > 1 && !order.contains(nullptr));
+        order << order.front(); // and round again
+        QCOMPARE(focused(), order.front());
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(focused(), Qt::Key_Tab);
             QCOMPARE(focused(), order[i]);

@@ -1,5 +1,6 @@
 // The main window on Win32 as a user meets it: place, controls, colours, keys and focus,
 // the latch reached through real key and mouse input, and the error report.
+#include "layout_file.h"
 #include "platform/application.h"
 #include "platform/backend.h"
 #include "platform/win32/error_dialog.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -19,9 +22,32 @@ using namespace win32test;
 
 namespace {
 
+// The stored layout file, read on the tests' side; the window is checked against it. CMake
+// hands in its path from beside the test program, as it is there on every system.
+const layoutfile::File& storedLayout() {
+    static const layoutfile::File file = [] {
+        std::wstring self(MAX_PATH, L'\0');
+        self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
+        return layoutfile::read(std::filesystem::path(self).parent_path() /
+                                std::filesystem::path(SRLATCH_RELATIVE_LAYOUT));
+    }();
+    return file;
+}
+
+// The form's control of that name, or null.
+TWinControl* controlNamed(const TForm1& form, const std::string& name) {
+    for (const auto& control : form.controls()) {
+        if (control->Name() == name) {
+            return control.get();
+        }
+    }
+    return nullptr;
+}
+
 class Win32Window : public ::testing::Test {
 protected:
     std::unique_ptr<TForm1> form;
+    const layoutfile::File& layout = storedLayout();
 
     void SetUp() override {
         Latch = {};
@@ -70,16 +96,17 @@ COLORREF screenPixel(int x, int y) {
 } // namespace
 
 TEST_F(Win32Window, PlacedAtItsCornerWithItsClientSize) {
+    const layoutfile::Object& stored = layout.form;
     HWND w = form->Handle();
     RECT outer{};
     GetWindowRect(w, &outer);
-    EXPECT_EQ(outer.left, 234);
-    EXPECT_EQ(outer.top, 157);
+    EXPECT_EQ(outer.left, stored.integer("Left"));
+    EXPECT_EQ(outer.top, stored.integer("Top"));
     RECT client{};
     GetClientRect(w, &client);
-    EXPECT_EQ(client.right, 320);
-    EXPECT_EQ(client.bottom, 240);
-    EXPECT_EQ(text(w), "Form1");
+    EXPECT_EQ(client.right, stored.integer("ClientWidth"));
+    EXPECT_EQ(client.bottom, stored.integer("ClientHeight"));
+    EXPECT_EQ(text(w), stored.text("Caption"));
     const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE);
     for (LONG_PTR bit : {WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME, WS_CAPTION}) {
         EXPECT_TRUE(style & bit) << std::hex << bit;
@@ -102,46 +129,29 @@ TEST_F(Win32Window, PlacedAtItsCornerWithItsClientSize) {
 }
 
 TEST_F(Win32Window, EveryControlAtItsPlaceWithItsCaptionAndColour) {
-    struct Row {
-        const char* name;
-        const char* windowClass;
-        RECT stored;
-        const char* caption;
-        bool yellow;
-    };
-    const Row rows[] = {
-        {"Label1", "Static", {13, 19, 26, 14}, "Set   ", false},
-        {"Edit1", "Edit", {11, 41, 23, 21}, "", false},
-        {"Label2", "Static", {13, 75, 26, 14}, "reset", false},
-        {"Edit2", "Edit", {14, 97, 21, 21}, "", false},
-        {"Label3", "Static", {56, 43, 34, 14}, "ИЛИ    ", true},
-        {"Label4", "Static", {54, 95, 34, 14}, "ИЛИ    ", true},
-        {"Edit3", "Edit", {104, 43, 38, 21}, "", false},
-        {"Edit4", "Edit", {104, 93, 38, 21}, "", false},
-        {"Label5", "Static", {173, 42, 29, 14}, "НЕ     ", true},
-        {"Label6", "Static", {170, 96, 32, 14}, "НЕ      ", true},
-        {"Edit5", "Edit", {231, 40, 42, 21}, "", false},
-        {"Edit6", "Edit", {234, 96, 40, 21}, "", false},
-        {"Label7", "Static", {241, 18, 30, 14}, "Q2     ", false},
-        {"Label8", "Static", {237, 73, 24, 14}, "Q1   ", false},
-        {"Button1", "Button", {87, 156, 148, 45}, "Set / Reset", false},
-    };
+    // The window class of each class of the layout.
+    const std::pair<const char*, const char*> windowClasses[] = {
+        {"TLabel", "Static"}, {"TEdit", "Edit"}, {"TButton", "Button"}};
     UpdateWindow(form->Handle());
     pump(100);
     const auto& controls = form->controls();
-    ASSERT_EQ(controls.size(), std::size(rows));
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        const Row& row = rows[i];
-        SCOPED_TRACE(row.name);
+    ASSERT_EQ(controls.size(), layout.controls.size());
+    for (std::size_t i = 0; i < layout.controls.size(); ++i) {
+        const layoutfile::Object& stored = layout.controls[i];
+        SCOPED_TRACE(stored.name);
+        const auto windowClass =
+            std::find_if(std::begin(windowClasses), std::end(windowClasses),
+                         [&](const auto& known) { return stored.className == known.first; });
+        ASSERT_NE(windowClass, std::end(windowClasses)) << stored.className;
         TWinControl* c = controls[i].get();
         HWND h = c->Handle();
-        EXPECT_EQ(c->Name(), row.name);
+        EXPECT_EQ(c->Name(), stored.name);
         EXPECT_EQ(GetParent(h), form->Handle());
-        EXPECT_EQ(className(h), row.windowClass);
+        EXPECT_EQ(className(h), windowClass->second);
         const RECT r = boundsInParent(h);
-        EXPECT_EQ(r.left, row.stored.left);
-        EXPECT_EQ(r.top, row.stored.top);
-        EXPECT_EQ(text(h), row.caption);
+        EXPECT_EQ(r.left, stored.integer("Left"));
+        EXPECT_EQ(r.top, stored.integer("Top"));
+        EXPECT_EQ(text(h), stored.text("Caption").value_or(""));
         const bool tabStop = (GetWindowLongPtrW(h, GWL_STYLE) & WS_TABSTOP) != 0;
         if (auto* label = dynamic_cast<TLabel*>(c)) {
             EXPECT_FALSE(tabStop);
@@ -149,20 +159,20 @@ TEST_F(Win32Window, EveryControlAtItsPlaceWithItsCaptionAndColour) {
             EXPECT_EQ(r.right - r.left, size.cx);
             EXPECT_EQ(r.bottom - r.top, size.cy);
             EXPECT_GT(size.cx, 1);
-            // What the user sees: the yellow fills the label to its right edge, over the
+            // What the user sees: the label's colour fills it to its right edge, over the
             // trailing blanks, or the window's own colour shows through.
             POINT corner{r.right - 2, r.bottom - 2};
             ClientToScreen(form->Handle(), &corner);
             const COLORREF pixel = screenPixel(corner.x, corner.y);
-            EXPECT_EQ(pixel == RGB(255, 255, 0), row.yellow) << std::hex << pixel;
-            if (!row.yellow) {
-                EXPECT_EQ(pixel, GetSysColor(COLOR_BTNFACE)) << std::hex << pixel;
-            }
+            const std::optional<layoutfile::Rgb> painted = stored.paintedColour();
+            const COLORREF expected = painted ? RGB((*painted)[0], (*painted)[1], (*painted)[2])
+                                              : GetSysColor(COLOR_BTNFACE);
+            EXPECT_EQ(pixel, expected) << std::hex << pixel;
         } else {
             EXPECT_TRUE(tabStop);
-            EXPECT_EQ(r.right - r.left, row.stored.right);
-            if (row.windowClass == std::string("Button")) {
-                EXPECT_EQ(r.bottom - r.top, row.stored.bottom);
+            EXPECT_EQ(r.right - r.left, stored.integer("Width"));
+            if (stored.className == "TButton") {
+                EXPECT_EQ(r.bottom - r.top, stored.integer("Height"));
                 const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE) & 0x0F;
                 EXPECT_EQ(style, BS_PUSHBUTTON) << "neither default nor cancel";
             } else {
@@ -180,15 +190,20 @@ TEST_F(Win32Window, EveryControlAtItsPlaceWithItsCaptionAndColour) {
 }
 
 TEST_F(Win32Window, TabAndArrowsWalkTheTabOrderAndNeverALabel) {
-    const std::vector<HWND> order = {
-        form->Edit1->Handle(), form->Edit2->Handle(), form->Edit3->Handle(),  form->Edit4->Handle(),
-        form->Edit5->Handle(), form->Edit6->Handle(), form->Button1->Handle()};
+    std::vector<HWND> order;
+    for (const layoutfile::Object* stored : layout.tabOrder()) {
+        TWinControl* control = controlNamed(*form, stored->name);
+        ASSERT_NE(control, nullptr) << stored->name;
+        order.push_back(control->Handle());
+    }
+    ASSERT_GT(order.size(), 1u);
+    ASSERT_EQ(focused(), order.front());
     for (std::size_t i = 1; i <= order.size(); ++i) {
         key(VK_TAB);
         EXPECT_EQ(focused(), order[i % order.size()]) << "Tab number " << i;
     }
     key(VK_TAB, VK_SHIFT);
-    EXPECT_EQ(focused(), form->Button1->Handle()) << "Shift+Tab from Edit1";
+    EXPECT_EQ(focused(), order.back()) << "Shift+Tab from the first";
     for (WORD vk : {VK_RIGHT, VK_DOWN}) {
         SetFocus(form->Button1->Handle());
         key(vk);
@@ -298,7 +313,7 @@ TEST_F(Win32Window, ResizingMovesNothing) {
     pump(100);
     RECT outer{};
     GetWindowRect(form->Handle(), &outer);
-    EXPECT_EQ(outer.left, 234);
+    EXPECT_EQ(outer.left, layout.form.integer("Left"));
 }
 
 TEST_F(Win32Window, TheReportShowsTheMessageOverTheWindowAndOkGoesOn) {
@@ -368,18 +383,17 @@ TEST_F(Win32Window, ScreenReadersNameTheBoxesAndReadTheCaptions) {
         // Wine 8 gives no accessible objects for the standard controls.
         GTEST_SKIP() << "the system here has no accessible objects for controls";
     }
-    const std::pair<TWinControl*, const char*> names[] = {
-        {form->Edit1, "Set (S)"},
-        {form->Edit2, "Reset (R)"},
-        {form->Edit3, "Upper OR output"},
-        {form->Edit4, "Lower OR output"},
-        {form->Edit5, "Q2 (upper NOT output)"},
-        {form->Edit6, "Q1 (lower NOT output)"},
-        {form->Button1, "Set / Reset"},
-        {form->Label3, "ИЛИ    "},
-    };
-    for (const auto& [control, name] : names) {
-        EXPECT_EQ(accessibleName(control->Handle()), name) << control->Name();
+    // A box is named by its stored name, the button and a label by their caption.
+    for (const layoutfile::Object& stored : layout.controls) {
+        if (stored.className == "TLabel" && stored.name != "Label3") {
+            continue;
+        }
+        const std::optional<std::string> name =
+            stored.has("AccessibleName") ? stored.text("AccessibleName") : stored.text("Caption");
+        ASSERT_TRUE(name) << stored.name;
+        TWinControl* control = controlNamed(*form, stored.name);
+        ASSERT_NE(control, nullptr) << stored.name;
+        EXPECT_EQ(accessibleName(control->Handle()), *name) << stored.name;
     }
 }
 

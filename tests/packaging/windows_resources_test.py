@@ -10,8 +10,8 @@
      manifest file byte for byte) and to a COFF object, the form a MinGW link takes.
 
 Needs icotool (icoutils), x86_64-w64-mingw32-windres (binutils-mingw-w64-x86-64), xmllint
-(libxml2-utils) and cpp. Exits 0 when everything holds, 1 on the first group that fails.
-Usage: scripts/check-windows-resources [RESOURCES_DIR]
+(libxml2-utils) and cpp. Exits 0 when everything holds, 1 when any check fails.
+The CTest test packaging_windows_resources; by hand: windows_resources_test.py [RESOURCES_DIR]
 """
 
 import os
@@ -41,7 +41,7 @@ def check(condition, what):
 def tool(name):
     path = shutil.which(name)
     if not path:
-        print("check-windows-resources: %s not found" % name, file=sys.stderr)
+        print("windows_resources_test: %s not found" % name, file=sys.stderr)
         sys.exit(1)
     return path
 
@@ -224,15 +224,15 @@ def check_rc(resdir, images, manifest_path):
 
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
-    resdir = os.path.abspath(argv[0]) if argv else os.path.join(os.path.dirname(here), "resources")
+    resdir = os.path.abspath(argv[0]) if argv else os.path.join(here, "..", "..", "resources")
     images = check_icon(os.path.join(resdir, "mainicon.ico"))
     manifest = os.path.join(resdir, "srlatch.manifest")
     check_manifest(manifest)
     check_rc(resdir, images, manifest)
     if failures:
-        print("check-windows-resources: %d check(s) failed" % len(failures))
+        print("windows_resources_test: %d check(s) failed" % len(failures))
         return 1
-    print("check-windows-resources: all checks passed")
+    print("windows_resources_test: all checks passed")
     return 0
 
 

@@ -10,12 +10,10 @@
   3. Its size once stripped, which must stay under --max-size bytes (1 MiB by default).
 
 Needs x86_64-w64-mingw32-objdump and -strip (binutils-mingw-w64-x86-64) and wrestool.
-Usage: scripts/check-windows-exe [--max-size BYTES] EXE [RESOURCES_DIR]
+The CTest test packaging_windows_exe; by hand: windows_exe_test.py [--max-size BYTES] EXE [RESOURCES_DIR]
 """
 
 import argparse
-import importlib.machinery
-import importlib.util
 import os
 import re
 import struct
@@ -23,14 +21,9 @@ import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+import windows_resources_test as resources  # the icon file's reader and the check printer
 
-# The icon file's reader and the check printer are those of check-windows-resources.
-_loader = importlib.machinery.SourceFileLoader("check_windows_resources",
-                                               os.path.join(HERE, "check-windows-resources"))
-_spec = importlib.util.spec_from_loader(_loader.name, _loader)
-resources = importlib.util.module_from_spec(_spec)
-_loader.exec_module(resources)
+HERE = os.path.dirname(os.path.abspath(__file__))
 check, tool, SIZES = resources.check, resources.tool, resources.SIZES
 
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_MANIFEST = 3, 10, 14, 24
@@ -133,18 +126,18 @@ def main(argv):
     parser = argparse.ArgumentParser(description="Checks a built srlatch.exe.")
     parser.add_argument("--max-size", type=int, default=1 << 20, help="largest stripped size in bytes")
     parser.add_argument("exe")
-    parser.add_argument("resources", nargs="?", default=os.path.join(os.path.dirname(HERE), "resources"))
+    parser.add_argument("resources", nargs="?", default=os.path.join(HERE, "..", "..", "resources"))
     args = parser.parse_args(argv)
     if not os.path.isfile(args.exe):
-        print("check-windows-exe: %s: no such file" % args.exe, file=sys.stderr)
+        print("windows_exe_test: %s: no such file" % args.exe, file=sys.stderr)
         return 1
     check_imports(args.exe)
     check_resources(args.exe, os.path.abspath(args.resources))
     check_size(args.exe, args.max_size)
     if resources.failures:
-        print("check-windows-exe: %d check(s) failed" % len(resources.failures))
+        print("windows_exe_test: %d check(s) failed" % len(resources.failures))
         return 1
-    print("check-windows-exe: all checks passed")
+    print("windows_exe_test: all checks passed")
     return 0
 
 
