@@ -14,8 +14,10 @@ From a shell script:
         runs CMD with DISPLAY set on a server of its own (under openbox with --wm, which is
         up before CMD starts), stops everything it started when CMD ends, also when this
         command is interrupted or terminated, and exits with CMD's code (128+N when CMD
-        was ended by signal N). Without --log-dir the servers' output is kept in a
-        temporary folder and shown only when they fail to start.
+        was ended by signal N). CMD runs in a process group of its own, which is what
+        such a signal is passed on to: it is not the terminal's foreground group, so it
+        must not read from the terminal. Without --log-dir the servers' output is kept
+        in a temporary folder and shown only when they fail to start.
 
     xdisplay.py start [--size WxH] [--log FILE]
         starts a server that outlives this command, in a session of its own, and prints
