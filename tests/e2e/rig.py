@@ -27,6 +27,10 @@ import time
 import unittest
 import warnings
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import xdisplay  # noqa: E402 - the one way an X server is started here
+from xdisplay import stop as _stop  # noqa: E402,F401 - also the Wine rig's
+
 # pyatspi and gi on Debian 12 warn about their own use of deprecated calls.
 warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
 warnings.filterwarnings("ignore", category=ImportWarning)
@@ -193,21 +197,6 @@ class _Xlib:
             x.XCloseDisplay(dpy)
 
 
-def _stop(proc, grace=3.0):
-    """Stops a child, then whatever it left behind in its process group. The child is
-    asked first: the bus launcher stops and reaps its own bus daemon."""
-    if proc.poll() is None:
-        proc.terminate()
-        try:
-            proc.wait(grace)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-    # The group outlives its leader only while some member is left.
-    with contextlib.suppress(ProcessLookupError, PermissionError):
-        os.killpg(proc.pid, signal.SIGKILL)
-
-
 # Every process a test starts carries this variable, naming the test's private folder, and
 # passes it on to whatever it starts in turn, also to what detaches itself (a speech server
 # spawned by the screen reader): so what a test left behind can be found by it.
@@ -332,18 +321,7 @@ class XServer:
         self.display = None
 
     def __enter__(self):
-        r, w = os.pipe()
-        try:
-            try:
-                self.proc = subprocess.Popen(
-                    ["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten",
-                     "tcp", "-noreset"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL, pass_fds=(w,), start_new_session=True)
-            finally:
-                os.close(w)
-            self.display = ":" + _read_fd_line(r, "Xvfb's display number")
-        finally:
-            os.close(r)
+        self.proc, self.display = xdisplay.start_xvfb("1024x768")
         return self
 
     def __exit__(self, *exc):
@@ -471,20 +449,19 @@ class Desktop:
         self._xlib = _Xlib()
 
     def _start_xvfb(self, env, size="1024x768"):
-        # Xvfb picks a free display itself, so parallel test runs never collide.
-        return ":" + self._spawn_and_read(
-            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", f"{size}x24",
-                        "-nolisten", "tcp", "-noreset"], env, "Xvfb's display number")
+        proc, display = xdisplay.start_xvfb(size, env=env, log=os.path.join(self.tmp, "Xvfb.log"))
+        self._stack.callback(_stop, proc)
+        return display
 
     def _start_window_system(self, env):
         self.display = self.screen_display = self._start_xvfb(env)
         env["DISPLAY"] = self.display
         # The window manager needs nothing from the buses: let it come up meanwhile.
-        self._spawn(["openbox", "--sm-disable"], env)
+        self._stack.callback(_stop, xdisplay.start_wm(self.display, env,
+                                                      os.path.join(self.tmp, "openbox.log")))
 
     def _wait_window_system(self, env):
-        wait_until(lambda: "window id" in self._xprop(["-root", "_NET_SUPPORTING_WM_CHECK"], env),
-                   "openbox")
+        wait_until(lambda: xdisplay.wm_ready(self.display, env), "openbox")
 
     def _bus(self, address):
         Gio = self._Gio

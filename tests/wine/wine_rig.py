@@ -104,9 +104,9 @@ class WineDesktop(rig.Desktop):
         if self.window_manager:
             self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
                       "/d", "Y", "/f")
-            self._spawn(["openbox", "--sm-disable"], env)
-            wait_until(lambda: "window id" in self._xprop(["-root", "_NET_SUPPORTING_WM_CHECK"]),
-                       "openbox")
+            wm = rig.xdisplay.start_wm(self.display, env, os.path.join(self.tmp, "openbox.log"))
+            self._stack.callback(rig._stop, wm)
+            wait_until(lambda: rig.xdisplay.wm_ready(self.display, env), "openbox")
 
     def wine(self, *args, timeout=TIMEOUT):
         """Runs a Wine command (reg, cmd ...) to its end; returns its exit code."""
