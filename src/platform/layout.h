@@ -47,9 +47,9 @@ public:
     using Exception::Exception;
 };
 
-// Reads and checks a layout: its syntax, the control classes (TLabel, TEdit, TButton), which
-// properties each kind takes and of which type, the geometry every object must have, and
-// that names, properties and tab orders are not repeated. `source` names the text in
+// Reads and checks a layout: its syntax, and against the schema (layout_schema.h) the control
+// classes, which properties each takes and of which type, the geometry every object must
+// have; and that names, properties and tab orders are not repeated. `source` names the text in
 // messages ("tform1.layout:12: ...").
 Layout readLayout(std::string_view text, std::string_view source);
 

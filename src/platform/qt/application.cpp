@@ -4,7 +4,8 @@
 #include "errors/exceptions.h"
 #include "platform/backend.h"
 #include "platform/qt/error_dialog.h"
-#include "platform/qt/forms.h"
+#include "platform/qt/form.h"
+#include "platform/qt/private.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -224,8 +225,7 @@ std::string executablePath() {
 }
 
 std::string loadResource(std::string_view name) {
-    QFile file(QStringLiteral(":/") +
-               QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    QFile file(QStringLiteral(":/") + platform::qt::toQString(name));
     if (!file.open(QIODevice::ReadOnly)) {
         throw platform::ELayoutError("the program carries no resource " + std::string(name));
     }
@@ -251,8 +251,8 @@ TForm* activeForm() {
     return qobject_cast<TForm*>(QApplication::activeWindow());
 }
 
-bool askReport(TForm* owner, const std::string& title, const std::string& body) {
-    return TErrorDialog::ask(owner, title, body);
+ReportAnswer askReport(TForm* owner, const ErrorReport& report) {
+    return TErrorDialog::ask(owner, report);
 }
 
 } // namespace platform::backend
