@@ -69,27 +69,16 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void TEdit::mousePressEvent(QMouseEvent* event) {
-    Application.guarded([&] {
-        if (!view_.mousePress(event)) {
-            QLineEdit::mousePressEvent(event);
-        }
-    });
+    viewFirst([&] { return view_.mousePress(event); }, [&] { QLineEdit::mousePressEvent(event); });
 }
 
 void TEdit::mouseMoveEvent(QMouseEvent* event) {
-    Application.guarded([&] {
-        if (!view_.mouseMove(event)) {
-            QLineEdit::mouseMoveEvent(event);
-        }
-    });
+    viewFirst([&] { return view_.mouseMove(event); }, [&] { QLineEdit::mouseMoveEvent(event); });
 }
 
 void TEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    Application.guarded([&] {
-        if (!view_.mouseDoubleClick(event)) {
-            QLineEdit::mouseDoubleClickEvent(event);
-        }
-    });
+    viewFirst([&] { return view_.mouseDoubleClick(event); },
+              [&] { QLineEdit::mouseDoubleClickEvent(event); });
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -105,19 +94,11 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TEdit::paintEvent(QPaintEvent* event) {
-    Application.guarded([&] {
-        if (!view_.paint()) {
-            QLineEdit::paintEvent(event);
-        }
-    });
+    viewFirst([&] { return view_.paint(); }, [&] { QLineEdit::paintEvent(event); });
 }
 
 void TEdit::timerEvent(QTimerEvent* event) {
-    Application.guarded([&] {
-        if (!view_.timer(event)) {
-            QLineEdit::timerEvent(event);
-        }
-    });
+    viewFirst([&] { return view_.timer(event); }, [&] { QLineEdit::timerEvent(event); });
 }
 
 QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const {

@@ -2,6 +2,7 @@
 // LongTextView.
 #pragma once
 
+#include "platform/application.h"
 #include "platform/qt/long_text_view.h"
 #include "platform/qt/widget_control.h"
 
@@ -39,6 +40,16 @@ protected:
 
 private:
     friend class LongTextView; // draws the box as QLineEdit would, with its style options
+
+    // The long-text view's handling of an event while it holds the text, QLineEdit's otherwise;
+    // under the application's guard.
+    template <class View, class Own> void viewFirst(View&& view, Own&& own) {
+        Application.guarded([&] {
+            if (!view()) {
+                own();
+            }
+        });
+    }
 
     bool selectOnRelease_ = false;
     LongTextView view_{*this};
