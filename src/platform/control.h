@@ -3,7 +3,7 @@
 // default (nothing) for the ones its class does not take.
 #pragma once
 
-#include "platform/layout.h"
+#include "platform/layout_value.h"
 
 #include <functional>
 #include <string>

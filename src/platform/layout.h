@@ -3,23 +3,13 @@
 #pragma once
 
 #include "errors/exceptions.h"
+#include "platform/layout_value.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace platform {
-
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-using LayoutValue = std::variant<long long, bool, std::string, Rgb>;
 
 struct LayoutProperty {
     std::string name;

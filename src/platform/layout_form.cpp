@@ -35,8 +35,8 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
                      integer(self, "ClientHeight", integer(self, "Height", 0)));
     for (const LayoutProperty& p : self.properties) {
         const PropertySpec* spec = findProperty(formProperties(), p.name);
-        if (spec && spec->applyToForm) {
-            spec->applyToForm(form, p.value);
+        if (spec && spec->use == PropertyUse::Caption) {
+            form.layoutCaption(std::get<std::string>(p.value));
         }
     }
 
@@ -75,6 +75,7 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
                 break;
             }
             case PropertyUse::Geometry:
+            case PropertyUse::Caption:
             case PropertyUse::Stored:
                 break;
             }

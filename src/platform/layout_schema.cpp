@@ -1,7 +1,5 @@
 #include "platform/layout_schema.h"
 
-#include "platform/layout_form.h"
-
 #include <algorithm>
 #include <type_traits>
 
@@ -37,20 +35,16 @@ template <auto set> constexpr PropertySpec setter(std::string_view name) {
 }
 
 constexpr PropertySpec geometry[] = {
-    {"Left", ValueType::Integer, PropertyUse::Geometry, nullptr, nullptr, true},
-    {"Top", ValueType::Integer, PropertyUse::Geometry, nullptr, nullptr, true},
+    {"Left", ValueType::Integer, PropertyUse::Geometry, nullptr, true},
+    {"Top", ValueType::Integer, PropertyUse::Geometry, nullptr, true},
     {"Width", ValueType::Integer, PropertyUse::Geometry},
     {"Height", ValueType::Integer, PropertyUse::Geometry},
 };
 
-void applyFormCaption(LayoutForm& form, const LayoutValue& value) {
-    form.layoutCaption(std::get<std::string>(value));
-}
-
 constexpr PropertySpec form[] = {
     {"ClientWidth", ValueType::Integer, PropertyUse::Geometry},
     {"ClientHeight", ValueType::Integer, PropertyUse::Geometry},
-    {"Caption", ValueType::Text, PropertyUse::Setter, nullptr, &applyFormCaption},
+    {"Caption", ValueType::Text, PropertyUse::Caption},
     {"Version", ValueType::Text, PropertyUse::Stored},
 };
 

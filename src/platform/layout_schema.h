@@ -8,14 +8,12 @@
 #pragma once
 
 #include "platform/control.h"
-#include "platform/layout.h"
+#include "platform/layout_value.h"
 
 #include <span>
 #include <string_view>
 
 namespace platform {
-
-class LayoutForm;
 
 // In the order of LayoutValue's alternatives: a value's index is its type.
 enum class ValueType { Integer, Boolean, Text, Colour };
@@ -25,7 +23,8 @@ enum class ControlKind { Label, Edit, Button };
 // How a property reaches the object it is stored for.
 enum class PropertyUse {
     Geometry, // the place and size, given to the object all at once
-    Setter,   // a setter, through `apply` (a control's) or `applyToForm` (the form's)
+    Setter,   // a control's setter, through `apply`
+    Caption,  // the form's title
     TabOrder, // the control's place in the form's tab order
     Event,    // the name of the form's method to call
     Stored,   // kept in the file only (the form's version)
@@ -36,7 +35,6 @@ struct PropertySpec {
     ValueType type;
     PropertyUse use;
     void (*apply)(TControl&, const LayoutValue&) = nullptr;
-    void (*applyToForm)(LayoutForm&, const LayoutValue&) = nullptr;
     bool mayBeNegative = false; // for whole numbers
 };
 

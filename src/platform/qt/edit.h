@@ -39,8 +39,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    friend class LongTextView; // draws the box as QLineEdit would, with its style options
-
     // The long-text view's handling of an event while it holds the text, QLineEdit's otherwise;
     // under the application's guard.
     template <class View, class Own> void viewFirst(View&& view, Own&& own) {
@@ -52,5 +50,5 @@ private:
     }
 
     bool selectOnRelease_ = false;
-    LongTextView view_{*this};
+    LongTextView view_{*this, [this](QStyleOptionFrame* option) { initStyleOption(option); }};
 };

@@ -1,8 +1,7 @@
 #include "platform/qt/long_text_view.h"
 
-#include "platform/qt/edit.h"
-
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -50,7 +49,7 @@ int startOfLast(const QTextLayout& layout, qreal width) {
     return start;
 }
 
-QRect contentsRect(const TEdit& edit, const QStyleOptionFrame& panel) {
+QRect contentsRect(const QLineEdit& edit, const QStyleOptionFrame& panel) {
     return edit.style()
         ->subElementRect(QStyle::SE_LineEditContents, &panel, &edit)
         .marginsRemoved(edit.textMargins());
@@ -58,13 +57,20 @@ QRect contentsRect(const TEdit& edit, const QStyleOptionFrame& panel) {
 
 } // namespace
 
-LongTextView::LongTextView(TEdit& edit) : edit_(edit) {
+LongTextView::LongTextView(QLineEdit& edit, StyleOption styleOption)
+    : edit_(edit), styleOption_(std::move(styleOption)) {
     for (QObject* child : edit_.children()) {
         if (child->inherits("QWidgetLineControl")) {
             lineControl_ = child;
             child->installEventFilter(&edit_);
         }
     }
+}
+
+QStyleOptionFrame LongTextView::panel() const {
+    QStyleOptionFrame panel;
+    styleOption_(&panel);
+    return panel;
 }
 
 bool LongTextView::active() const {
@@ -138,9 +144,7 @@ bool LongTextView::timer(QTimerEvent* event) {
 
 // Where QLineEdit puts its line of text: inside the style's contents rectangle, centred.
 QRect LongTextView::lineRect() const {
-    QStyleOptionFrame panel;
-    edit_.initStyleOption(&panel);
-    const QRect contents = contentsRect(edit_, panel);
+    const QRect contents = contentsRect(edit_, panel());
     const int height = edit_.fontMetrics().height();
     return {contents.x() + editHorizontalMargin,
             contents.y() + (contents.height() - height + 1) / 2,
@@ -206,8 +210,7 @@ bool LongTextView::paint() {
         return false;
     }
     QPainter painter(&edit_);
-    QStyleOptionFrame panel;
-    edit_.initStyleOption(&panel);
+    const QStyleOptionFrame panel = this->panel();
     QStyle* style = edit_.style();
     style->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, &edit_);
     const QRect contents = contentsRect(edit_, panel);

@@ -9,20 +9,26 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+
 class QEvent;
+class QLineEdit;
 class QMouseEvent;
 class QObject;
+class QStyleOptionFrame;
 class QTextLayout;
 class QTimerEvent;
-class TEdit;
 
 class LongTextView {
 public:
     // From this many characters on, the box draws only what is in view.
     static constexpr qsizetype longText = 4096;
 
+    // How the box fills in its style options (QLineEdit keeps that to itself and its heirs).
+    using StyleOption = std::function<void(QStyleOptionFrame*)>;
+
     // Made with the box, from its constructor: the box's line control must exist already.
-    explicit LongTextView(TEdit& edit);
+    LongTextView(QLineEdit& edit, StyleOption styleOption);
 
     bool active() const;
     // First character drawn at the left edge while the text is long.
@@ -51,7 +57,10 @@ private:
     qsizetype positionAt(int x) const;
     void selectWordAt(qsizetype position);
 
-    TEdit& edit_;
+    QStyleOptionFrame panel() const;
+
+    QLineEdit& edit_;
+    StyleOption styleOption_;
     QObject* lineControl_ = nullptr;
     qsizetype viewStart_ = 0;
     qsizetype dragAnchor_ = 0;
