@@ -2,8 +2,10 @@
 #pragma once
 
 #include "latch/latch.h"
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/form.h"
+#include "platform/label.h"
 
 class TForm1 : public TForm {
 public:

@@ -2,8 +2,6 @@
 
 #include "errors/exceptions.h"
 #include "platform/backend.h"
-#include "platform/component.h"
-#include "platform/forms.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,29 +16,6 @@ namespace {
 }
 
 } // namespace
-
-std::string titleFromExecutablePath(std::string_view path) {
-#ifdef _WIN32
-    constexpr std::string_view separators = "\\:/";
-#else
-    constexpr std::string_view separators = "/";
-#endif
-    if (const auto slash = path.find_last_of(separators); slash != std::string_view::npos) {
-        path.remove_prefix(slash + 1);
-    }
-    if (const auto dot = path.rfind('.'); dot != std::string_view::npos) {
-        path = path.substr(0, dot);
-    }
-    return std::string(path);
-}
-
-std::string errorReportBody(std::string message) {
-    if (!message.empty() && message.back() != '.') {
-        message += '.';
-    }
-    return message +
-           "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
-}
 
 TApplication::TApplication() = default;
 
@@ -69,11 +44,11 @@ std::string TApplication::applicationTitle() const {
     return titleFromExecutablePath(platform::backend::executablePath());
 }
 
-void TApplication::adoptForm(std::unique_ptr<TForm> form) {
+void TApplication::adoptForm(TForm* form, std::unique_ptr<platform::LayoutForm> owned) {
     if (!mainForm_) {
-        mainForm_ = form.get();
+        mainForm_ = form;
     }
-    forms_.push_back(std::move(form));
+    forms_.push_back(std::move(owned));
 }
 
 int TApplication::Run() {
@@ -141,8 +116,10 @@ void TApplication::showException(std::string message) {
         title = "Error";
     }
     TForm* active = platform::backend::activeForm();
-    if (!platform::backend::askReport(active ? active : mainForm_, title,
-                                      errorReportBody(std::move(message)))) {
+    const platform::ErrorReport report =
+        platform::errorReport(std::move(title), std::move(message));
+    if (platform::backend::askReport(active ? active : mainForm_, report) !=
+        platform::ReportAnswer::Ok) {
         silenced_ = true;
         Terminate();
     }
@@ -158,14 +135,3 @@ void TApplication::destroy() {
         platform::backend::disconnect();
     }
 }
-
-namespace platform {
-
-void loadStoredLayout(LayoutForm& form, std::string_view resource, std::string_view formClass,
-                      std::span<const Binding> bindings) {
-    const std::string text = backend::loadResource(resource);
-    const std::string source = "stored layout " + std::string(resource);
-    applyLayout(form, readLayout(text, source), source, formClass, bindings);
-}
-
-} // namespace platform

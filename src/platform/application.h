@@ -1,21 +1,19 @@
 // The application object: start-up, the event loop, shutdown, and the one place where
 // errors that escape an event handler are caught and reported. The same on every window
-// system; the back end supplies the windows, the loop and the dialog.
+// system; the back end supplies the windows, the loop and the dialog (backend.h).
 #pragma once
+
+#include "platform/application_title.h"
+#include "platform/error_report.h"
+#include "platform/layout_form.h"
 
 #include <exception>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
+// The back end's form class (platform/form.h); the application object only keeps forms.
 class TForm;
-
-// The executable's file name without folder and last extension ("/x/a.b.c" -> "a.b").
-std::string titleFromExecutablePath(std::string_view path);
-
-// "<message>\r\rPress OK ...\rPress Cancel ..." with the message given its full stop.
-std::string errorReportBody(std::string message);
 
 // Exit codes of the process.
 inline constexpr int exitNormal = 0;
@@ -40,7 +38,8 @@ public:
             auto form = std::make_unique<Form>();
             reference = form.get();
             try {
-                adoptForm(std::move(form));
+                TForm* asForm = form.get();
+                adoptForm(asForm, std::move(form));
             } catch (...) {
                 reference = nullptr;
                 throw;
@@ -90,10 +89,10 @@ private:
             HandleException(std::current_exception());
         }
     }
-    void adoptForm(std::unique_ptr<TForm> form);
+    void adoptForm(TForm* form, std::unique_ptr<platform::LayoutForm> owned);
     void showException(std::string message);
 
-    std::vector<std::unique_ptr<TForm>> forms_;
+    std::vector<std::unique_ptr<platform::LayoutForm>> forms_;
     TForm* mainForm_ = nullptr;
     bool connected_ = false;
     bool initialized_ = false;

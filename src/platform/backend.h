@@ -2,6 +2,8 @@
 // Each back end defines these once; nothing above the platform layer calls them.
 #pragma once
 
+#include "platform/error_report.h"
+
 #include <string>
 #include <string_view>
 
@@ -35,7 +37,8 @@ void quitEventLoop();
 // The form the user is working in, if any.
 TForm* activeForm();
 
-// Shows the modal error report over `owner`; true for OK, false for any other answer.
-bool askReport(TForm* owner, const std::string& title, const std::string& body);
+// Shows the modal error report over `owner` (none: over nothing) and waits for its answer:
+// the cancel button's also for Escape and the close box.
+ReportAnswer askReport(TForm* owner, const ErrorReport& report);
 
 } // namespace platform::backend

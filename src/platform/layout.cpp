@@ -1,58 +1,14 @@
 #include "platform/layout.h"
 
+#include "platform/layout_schema.h"
+
 #include <algorithm>
 #include <charconv>
 #include <set>
-#include <type_traits>
 
 namespace platform {
 
 namespace {
-
-// In the order of LayoutValue's alternatives, so that a value's index is its type.
-enum class Type { Integer, Boolean, Text, Colour };
-static_assert(std::is_same_v<std::variant_alternative_t<0, LayoutValue>, long long> &&
-              std::is_same_v<std::variant_alternative_t<1, LayoutValue>, bool> &&
-              std::is_same_v<std::variant_alternative_t<2, LayoutValue>, std::string> &&
-              std::is_same_v<std::variant_alternative_t<3, LayoutValue>, Rgb>);
-constexpr const char* typeNames[] = {"a whole number", "true or false", "a text", "a colour"};
-
-struct PropertyRule {
-    std::string_view name;
-    Type type;
-};
-
-// What each kind of object may store. The geometry is required of every object.
-constexpr PropertyRule geometry[] = {{"Left", Type::Integer},
-                                     {"Top", Type::Integer},
-                                     {"Width", Type::Integer},
-                                     {"Height", Type::Integer}};
-constexpr PropertyRule formRules[] = {{"ClientWidth", Type::Integer},
-                                      {"ClientHeight", Type::Integer},
-                                      {"Caption", Type::Text},
-                                      {"Version", Type::Text}};
-constexpr PropertyRule labelRules[] = {{"Caption", Type::Text},
-                                       {"Color", Type::Colour},
-                                       {"ParentColor", Type::Boolean},
-                                       {"Transparent", Type::Boolean},
-                                       {"AccessibleName", Type::Text}};
-constexpr PropertyRule editRules[] = {{"TabOrder", Type::Integer}, {"AccessibleName", Type::Text}};
-constexpr PropertyRule buttonRules[] = {{"Caption", Type::Text},
-                                        {"OnClick", Type::Text},
-                                        {"TabOrder", Type::Integer},
-                                        {"AccessibleName", Type::Text}};
-
-struct ClassRules {
-    std::string_view className;
-    const PropertyRule* begin;
-    const PropertyRule* end;
-};
-
-constexpr ClassRules controlClasses[] = {
-    {"TLabel", std::begin(labelRules), std::end(labelRules)},
-    {"TEdit", std::begin(editRules), std::end(editRules)},
-    {"TButton", std::begin(buttonRules), std::end(buttonRules)},
-};
 
 struct NamedColour {
     std::string_view name;
@@ -266,43 +222,29 @@ private:
         return {byte(1), byte(3), byte(5)};
     }
 
-    static const PropertyRule* findRule(const PropertyRule* begin, const PropertyRule* end,
-                                        std::string_view name) {
-        const auto it =
-            std::find_if(begin, end, [&](const PropertyRule& r) { return r.name == name; });
-        return it == end ? nullptr : it;
-    }
-
-    void checkObject(const LayoutObject& object, const PropertyRule* begin,
-                     const PropertyRule* end) {
+    void checkObject(const LayoutObject& object, std::span<const PropertySpec> properties) {
         std::set<std::string_view> seen;
         for (const LayoutProperty& p : object.properties) {
-            const PropertyRule* rule = findRule(std::begin(geometry), std::end(geometry), p.name);
-            if (!rule) {
-                rule = findRule(begin, end, p.name);
-            }
-            if (!rule) {
+            const PropertySpec* spec = findProperty(properties, p.name);
+            if (!spec) {
                 failAt(p.line, "a " + object.className + " has no property " + p.name);
             }
-            if (p.value.index() != static_cast<std::size_t>(rule->type)) {
-                failAt(p.line,
-                       p.name + " takes " + typeNames[static_cast<std::size_t>(rule->type)]);
+            if (p.value.index() != static_cast<std::size_t>(spec->type)) {
+                failAt(p.line, p.name + " takes " + std::string(valueTypeName(spec->type)));
             }
             if (!seen.insert(p.name).second) {
                 failAt(p.line, p.name + " given twice for " + object.name);
             }
-            if (rule->type == Type::Integer && p.name != "Left" && p.name != "Top" &&
-                std::get<long long>(p.value) < 0) {
-                failAt(p.line, p.name + " may not be negative");
-            }
-            if (std::holds_alternative<long long>(p.value)) {
-                const long long n = std::get<long long>(p.value);
-                if (n > 1'000'000 || n < -1'000'000) {
+            if (const long long* n = std::get_if<long long>(&p.value)) {
+                if (*n < 0 && !spec->mayBeNegative) {
+                    failAt(p.line, p.name + " may not be negative");
+                }
+                if (*n > 1'000'000 || *n < -1'000'000) {
                     failAt(p.line, p.name + " is out of range");
                 }
             }
         }
-        for (const PropertyRule& g : geometry) {
+        for (const PropertySpec& g : geometryProperties()) {
             if (!seen.count(g.name)) {
                 failAt(object.line, object.name + " has no " + std::string(g.name));
             }
@@ -310,20 +252,18 @@ private:
     }
 
     void check(const Layout& layout) {
-        checkObject(layout.form, std::begin(formRules), std::end(formRules));
+        checkObject(layout.form, formProperties());
         std::set<std::string_view> names{layout.form.name};
         std::set<long long> tabOrders;
         for (const LayoutObject& control : layout.controls) {
-            const auto rules =
-                std::find_if(std::begin(controlClasses), std::end(controlClasses),
-                             [&](const ClassRules& c) { return c.className == control.className; });
-            if (rules == std::end(controlClasses)) {
+            const ControlClass* controlClass = findControlClass(control.className);
+            if (!controlClass) {
                 failAt(control.line, "unknown control class " + control.className);
             }
             if (!names.insert(control.name).second) {
                 failAt(control.line, "a second object named " + control.name);
             }
-            checkObject(control, rules->begin, rules->end);
+            checkObject(control, controlClass->properties);
             if (const LayoutProperty* tab = control.find("TabOrder");
                 tab && !tabOrders.insert(std::get<long long>(tab->value)).second) {
                 failAt(tab->line, "TabOrder " + std::to_string(std::get<long long>(tab->value)) +

@@ -3,23 +3,13 @@
 #pragma once
 
 #include "errors/exceptions.h"
+#include "platform/layout_value.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace platform {
-
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-using LayoutValue = std::variant<long long, bool, std::string, Rgb>;
 
 struct LayoutProperty {
     std::string name;
@@ -47,9 +37,9 @@ public:
     using Exception::Exception;
 };
 
-// Reads and checks a layout: its syntax, the control classes (TLabel, TEdit, TButton), which
-// properties each kind takes and of which type, the geometry every object must have, and
-// that names, properties and tab orders are not repeated. `source` names the text in
+// Reads and checks a layout: its syntax, and against the schema (layout_schema.h) the control
+// classes, which properties each takes and of which type, the geometry every object must
+// have; and that names, properties and tab orders are not repeated. `source` names the text in
 // messages ("tform1.layout:12: ...").
 Layout readLayout(std::string_view text, std::string_view source);
 

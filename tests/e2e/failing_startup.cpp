@@ -2,7 +2,7 @@
 // end with exit code 217 without ever showing a window. Used only by the e2e tests.
 #include "errors/exceptions.h"
 #include "platform/application.h"
-#include "platform/forms.h"
+#include "platform/form.h"
 
 class TBrokenForm : public TForm {
 public:

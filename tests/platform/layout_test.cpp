@@ -1,7 +1,7 @@
 // The stored layout: reading and checking it, and applying it to a form with its bindings,
 // on a recording form that stands in for a window system.
-#include "platform/component.h"
 #include "platform/layout.h"
+#include "platform/layout_form.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +219,8 @@ struct RecordingForm : platform::LayoutForm {
         clientHeight = h;
     }
     void layoutCaption(const std::string& c) override { caption = c; }
-    TControl& layoutCreate(const std::string& className) override {
+    TControl& layoutCreate(const platform::ControlClass& controlClass) override {
+        const std::string className(controlClass.name);
         if (className == "TEdit") {
             controls.push_back(std::make_unique<RecordedEdit>());
         } else if (className == "TButton") {

@@ -167,7 +167,9 @@ private slots:
                 break;
             }
         });
-        QCOMPARE(TErrorDialog::ask(nullptr, "t", "body"), ok);
+        QCOMPARE(TErrorDialog::ask(nullptr, platform::errorReport("t", "body")) ==
+                     platform::ReportAnswer::Ok,
+                 ok);
         QCOMPARE(answerer.count, 1);
     }
 

@@ -398,8 +398,8 @@ TEST_F(Win32Window, ScreenReadersNameTheBoxesAndReadTheCaptions) {
 }
 
 TEST(Win32Report, RequestAndOurOwnDialog) {
-    const auto request =
-        platform::win32::reportRequest("a.b", errorReportBody("\"x\" is not a valid boolean."));
+    const auto request = platform::win32::reportRequest(
+        platform::errorReport("a.b", "\"x\" is not a valid boolean."));
     EXPECT_EQ(request.title, L"a.b");
     EXPECT_EQ(request.body, L"\"x\" is not a valid boolean.\n\nPress OK to ignore and risk data "
                             L"corruption.\nPress Cancel to kill the program.");

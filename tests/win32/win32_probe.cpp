@@ -2,8 +2,8 @@
 // real one; the first argument picks the failure. Not installed.
 #include "errors/exceptions.h"
 #include "platform/application.h"
-#include "platform/component.h"
-#include "platform/forms.h"
+#include "platform/form.h"
+#include "platform/layout_form.h"
 #include "unit1.h"
 
 #include <windows.h>

@@ -3,18 +3,14 @@
 #include "platform/application.h"
 #include "errors/exceptions.h"
 #include "platform/backend.h"
+#include "platform/qt/application_icon.h"
 #include "platform/qt/error_dialog.h"
-#include "platform/qt/forms.h"
+#include "platform/qt/form.h"
+#include "platform/qt/private.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -139,31 +135,6 @@ void releaseStartupMessages() {
     startupMessages.clear();
 }
 
-// The application icon: every image the program carries under :/icons. Each format is taken
-// from the file name, not detected: detection would load every image-format plugin at
-// start-up. Smallest first: the window system's copy of the icon is built in that order, and
-// growing it by the largest image last keeps the peak memory of start-up low.
-QIcon loadApplicationIcon() {
-    QList<QImage> images;
-    QDirIterator it(QStringLiteral(":/icons"), QDir::Files);
-    while (it.hasNext()) {
-        it.next();
-        QImageReader reader(it.filePath(), it.fileInfo().suffix().toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        QImage image = reader.read();
-        if (!image.isNull()) {
-            images.push_back(std::move(image));
-        }
-    }
-    std::sort(images.begin(), images.end(),
-              [](const QImage& a, const QImage& b) { return a.width() < b.width(); });
-    QIcon icon;
-    for (QImage& image : images) {
-        icon.addPixmap(QPixmap::fromImage(std::move(image)));
-    }
-    return icon;
-}
-
 void focusFirstControl(QWidget* window) {
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window)) {
@@ -224,8 +195,7 @@ std::string executablePath() {
 }
 
 std::string loadResource(std::string_view name) {
-    QFile file(QStringLiteral(":/") +
-               QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    QFile file(QStringLiteral(":/") + platform::qt::toQString(name));
     if (!file.open(QIODevice::ReadOnly)) {
         throw platform::ELayoutError("the program carries no resource " + std::string(name));
     }
@@ -251,8 +221,8 @@ TForm* activeForm() {
     return qobject_cast<TForm*>(QApplication::activeWindow());
 }
 
-bool askReport(TForm* owner, const std::string& title, const std::string& body) {
-    return TErrorDialog::ask(owner, title, body);
+ReportAnswer askReport(TForm* owner, const ErrorReport& report) {
+    return TErrorDialog::ask(owner, report);
 }
 
 } // namespace platform::backend

@@ -1,5 +1,7 @@
 #include "platform/qt/error_dialog.h"
 
+#include "platform/qt/private.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
@@ -71,12 +73,12 @@ qsizetype longestUnbrokenRun(const QString& text) {
 
 } // namespace
 
-TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::string& body)
+TErrorDialog::TErrorDialog(QWidget* owner, const platform::ErrorReport& report)
     // Closed or answered, never minimised or maximised; its size follows its text.
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     installAlertAccessibility();
-    setWindowTitle(QString::fromStdString(title));
+    setWindowTitle(platform::qt::toQString(report.title));
     setModal(true);
 
     auto* icon = new QLabel(this);
@@ -88,8 +90,7 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
 
     // A read-only text view rather than a label: a message can be any length and have no
     // blank to break at, and it must still be readable with the buttons on screen.
-    QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString text = platform::qt::toQString(report.body);
     text_ = new QTextEdit(this);
     text_->setReadOnly(true);
     text_->setAcceptRichText(false);
@@ -116,8 +117,8 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
     setAccessibleDescription(text);
     body_ = text;
 
-    ok_ = new QPushButton(QStringLiteral("&OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    ok_ = new QPushButton(platform::qt::toQString(report.defaultButton().caption), this);
+    cancel_ = new QPushButton(platform::qt::toQString(report.cancelButton().caption), this);
     ok_->setDefault(true);
     ok_->setAutoDefault(true);
     cancel_->setAutoDefault(false);
@@ -138,8 +139,10 @@ TErrorDialog::TErrorDialog(QWidget* owner, const std::string& title, const std::
     // Size the text to its content, within what the screen leaves for it.
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int widest = std::max(240, available.width() / 2);
-    const int tallest = std::max(80, available.height() / 2);
+    const platform::ReportSize limit =
+        platform::reportSizeLimit(available.width(), available.height());
+    const int widest = limit.width;
+    const int tallest = limit.height;
     int width = widest;
     int height = tallest;
     bool fits = false;
@@ -183,7 +186,8 @@ QString TErrorDialog::bodyText() const {
     return body_;
 }
 
-bool TErrorDialog::ask(QWidget* owner, const std::string& title, const std::string& body) {
-    TErrorDialog dialog(owner, title, body);
-    return dialog.exec() == QDialog::Accepted;
+platform::ReportAnswer TErrorDialog::ask(QWidget* owner, const platform::ErrorReport& report) {
+    TErrorDialog dialog(owner, report);
+    return dialog.exec() == QDialog::Accepted ? report.defaultButton().answer
+                                              : report.cancelButton().answer;
 }

@@ -1,9 +1,10 @@
-// The modal error report on Qt: error icon, title, body, "&OK" (default) and "Cancel".
+// The modal error report on Qt: the error icon, the report's title and body in a text view
+// that scrolls when it must, its default button and its cancel button.
 #pragma once
 
-#include <QDialog>
+#include "platform/error_report.h"
 
-#include <string>
+#include <QDialog>
 
 class QPushButton;
 class QTextEdit;
@@ -11,13 +12,13 @@ class QTextEdit;
 class TErrorDialog : public QDialog {
     Q_OBJECT
 public:
-    // `body` lines are separated by CR characters.
-    TErrorDialog(QWidget* owner, const std::string& title, const std::string& body);
+    TErrorDialog(QWidget* owner, const platform::ErrorReport& report);
 
-    // Shows the report and waits; true for OK, false for Cancel, Escape or a close.
-    static bool ask(QWidget* owner, const std::string& title, const std::string& body);
+    // Shows the report and waits for its answer; Escape and a close answer as its cancel
+    // button does.
+    static platform::ReportAnswer ask(QWidget* owner, const platform::ErrorReport& report);
 
-    // The body as shown, CR characters turned into line breaks.
+    // The body as shown.
     QString bodyText() const;
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }

@@ -1,9 +1,9 @@
 // The Win32 back end of the application object: the window classes, the task-bar window,
 // the message font, the event loop, the executable's resources and the error report.
-#include "platform/application.h"
 #include "platform/backend.h"
 #include "platform/win32/error_dialog.h"
-#include "platform/win32/forms.h"
+#include "platform/win32/form.h"
+#include "platform/win32/private.h"
 #include "platform/win32/text.h"
 
 #include <commctrl.h>
@@ -13,15 +13,7 @@
 
 namespace {
 
-constexpr wchar_t applicationClass[] = L"srlatch.TApplication";
-constexpr wchar_t formClass[] = L"srlatch.TForm";
-
-HWND appWindow = nullptr;
-HFONT font = nullptr;
-HICON bigIcon = nullptr;
-HICON smallIcon = nullptr;
-bool comStarted = false;
-IAccPropServices* accessibility = nullptr;
+using platform::win32::state;
 
 // The accessibility identifiers, defined here: the import libraries that also define them
 // clash with each other when both are linked.
@@ -35,34 +27,32 @@ constexpr MSAAPROPID accNameProperty = {
 // The task-bar entry's window: zero-size and so never seen, but it owns the program's
 // windows, and so carries their one entry, the title and the icon.
 LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    bool handled = false;
-    Application.guarded([&] {
-        switch (message) {
-        case WM_ACTIVATE:
-            // Clicking the entry activates the window the user was working in.
-            if (LOWORD(wParam) != WA_INACTIVE) {
-                HWND popup = GetLastActivePopup(window);
-                if (popup && popup != window && IsWindowVisible(popup) && IsWindowEnabled(popup)) {
-                    SetActiveWindow(popup);
-                    result = 0;
-                    handled = true;
+    return platform::win32::guardedMessage(
+        [&]() -> LRESULT {
+            switch (message) {
+            case WM_ACTIVATE:
+                // Clicking the entry activates the window the user was working in.
+                if (LOWORD(wParam) != WA_INACTIVE) {
+                    HWND popup = GetLastActivePopup(window);
+                    if (popup && popup != window && IsWindowVisible(popup) &&
+                        IsWindowEnabled(popup)) {
+                        SetActiveWindow(popup);
+                        return 0;
+                    }
                 }
+                break;
+            case WM_CLOSE:
+                // Close from the task bar closes the main window.
+                if (TForm* main = Application.mainForm()) {
+                    PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
+                }
+                return 0;
+            default:
+                break;
             }
-            break;
-        case WM_CLOSE:
-            // Close from the task bar closes the main window.
-            if (TForm* main = Application.mainForm()) {
-                PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
-            }
-            result = 0;
-            handled = true;
-            break;
-        default:
-            break;
-        }
-    });
-    return handled ? result : DefWindowProcW(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
+        },
+        [&] { return DefWindowProcW(window, message, wParam, lParam); });
 }
 
 void registerClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
@@ -73,8 +63,8 @@ void registerClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.lpszClassName = name;
-    wc.hIcon = bigIcon;
-    wc.hIconSm = smallIcon;
+    wc.hIcon = state.bigIcon;
+    wc.hIconSm = state.smallIcon;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         throw Exception("The window system refused the program's window class");
     }
@@ -91,34 +81,18 @@ HICON loadIcon(int widthMetric, int heightMetric) {
 
 namespace platform::win32 {
 
-HINSTANCE instance() {
-    return GetModuleHandleW(nullptr);
-}
-
-HFONT messageFont() {
-    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-HWND applicationWindow() {
-    return appWindow;
-}
-
-const wchar_t* formWindowClass() {
-    return formClass;
-}
-
 void setAccessibleName(HWND control, const std::string& utf8) {
-    if (accessibility) {
-        accessibility->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                      accNameProperty, widen(utf8).c_str());
+    if (state.accessibility) {
+        state.accessibility->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                            accNameProperty, widen(utf8).c_str());
     }
 }
 
 void clearAccessibleName(HWND control) {
-    if (accessibility) {
+    if (state.accessibility) {
         MSAAPROPID name = accNameProperty;
-        accessibility->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                      &name, 1);
+        state.accessibility->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                            &name, 1);
     }
 }
 
@@ -132,64 +106,66 @@ void connect(int /*argc*/, char* /*argv*/[]) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-        font = CreateFontIndirectW(&metrics.lfMessageFont);
+        state.font = CreateFontIndirectW(&metrics.lfMessageFont);
     }
-    bigIcon = loadIcon(SM_CXICON, SM_CYICON);
-    smallIcon = loadIcon(SM_CXSMICON, SM_CYSMICON);
-    registerClass(applicationClass, applicationWindowProc, nullptr);
-    registerClass(formClass, platform::win32::formProcedure(),
+    state.bigIcon = loadIcon(SM_CXICON, SM_CYICON);
+    state.smallIcon = loadIcon(SM_CXSMICON, SM_CYSMICON);
+    registerClass(platform::win32::applicationWindowClass, applicationWindowProc, nullptr);
+    registerClass(platform::win32::formWindowClass, platform::win32::formWindowProc,
                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
 }
 
 void createApplicationEntry(const std::string& title) {
     // Accessible names for the controls that have no caption of their own.
-    comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    if (comStarted && FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
-                                              accPropServicesInterface,
-                                              reinterpret_cast<void**>(&accessibility)))) {
-        accessibility = nullptr;
+    state.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (state.comStarted &&
+        FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
+                                accPropServicesInterface,
+                                reinterpret_cast<void**>(&state.accessibility)))) {
+        state.accessibility = nullptr;
     }
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    appWindow =
-        CreateWindowExW(0, applicationClass, platform::win32::widen(title).c_str(),
-                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
-                        0, 0, nullptr, nullptr, platform::win32::instance(), nullptr);
+    HWND& appWindow = state.applicationWindow;
+    appWindow = CreateWindowExW(
+        0, platform::win32::applicationWindowClass, platform::win32::widen(title).c_str(),
+        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr,
+        nullptr, platform::win32::instance(), nullptr);
     if (!appWindow) {
         throw Exception("The window system refused the program's task-bar window");
     }
-    if (bigIcon) {
-        SendMessageW(appWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+    if (state.bigIcon) {
+        SendMessageW(appWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.bigIcon));
     }
-    if (smallIcon) {
-        SendMessageW(appWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    if (state.smallIcon) {
+        SendMessageW(appWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon));
     }
 }
 
 void disconnect() {
-    if (accessibility) {
-        accessibility->Release();
-        accessibility = nullptr;
+    if (state.accessibility) {
+        state.accessibility->Release();
+        state.accessibility = nullptr;
     }
-    if (comStarted) {
+    if (state.comStarted) {
         CoUninitialize();
-        comStarted = false;
+        state.comStarted = false;
     }
-    if (appWindow) {
-        DestroyWindow(appWindow);
-        appWindow = nullptr;
+    if (state.applicationWindow) {
+        DestroyWindow(state.applicationWindow);
+        state.applicationWindow = nullptr;
     }
-    UnregisterClassW(formClass, platform::win32::instance());
-    UnregisterClassW(applicationClass, platform::win32::instance());
-    for (HICON* icon : {&bigIcon, &smallIcon}) {
+    UnregisterClassW(platform::win32::formWindowClass, platform::win32::instance());
+    UnregisterClassW(platform::win32::applicationWindowClass, platform::win32::instance());
+    for (HICON* icon : {&state.bigIcon, &state.smallIcon}) {
         if (*icon) {
             DestroyIcon(*icon);
             *icon = nullptr;
         }
     }
-    if (font) {
-        DeleteObject(font);
-        font = nullptr;
+    if (state.font) {
+        DeleteObject(state.font);
+        state.font = nullptr;
     }
 }
 
@@ -217,7 +193,7 @@ std::string loadResource(std::string_view name) {
 }
 
 void showMainForm(TForm& form) {
-    if (appWindow) {
+    if (HWND appWindow = state.applicationWindow) {
         // Zero-size: showing it adds the task-bar entry and nothing else.
         ShowWindow(appWindow, SW_SHOWNOACTIVATE);
     }
@@ -258,8 +234,8 @@ TForm* activeForm() {
     return TForm::fromHandle(GetActiveWindow());
 }
 
-bool askReport(TForm* owner, const std::string& title, const std::string& body) {
-    return platform::win32::askReport(owner ? owner->Handle() : nullptr, title, body);
+ReportAnswer askReport(TForm* owner, const ErrorReport& report) {
+    return platform::win32::askReport(owner ? owner->Handle() : nullptr, report);
 }
 
 } // namespace platform::backend

@@ -1,7 +1,6 @@
 #include "platform/win32/error_dialog.h"
 
-#include "platform/application.h"
-#include "platform/win32/forms.h"
+#include "platform/win32/private.h"
 #include "platform/win32/text.h"
 
 #include <commctrl.h>
@@ -75,21 +74,12 @@ void layOut(HWND dialog, const OwnDialog& state) {
     const HGDIOBJ old = SelectObject(dc, font);
 
     // The text's natural size, within half the screen; a longer one scrolls.
-    const std::wstring crlf = [&] {
-        std::wstring out;
-        for (wchar_t c : state.request->body) {
-            if (c == L'\n') {
-                out += L"\r\n";
-            } else {
-                out += c;
-            }
-        }
-        return out;
-    }();
+    const std::wstring crlf = widen(reportLines(narrow(state.request->body), "\r\n"));
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    const int widest = std::max(240, screenWidth / 2);
-    const int tallest = std::max(80, screenHeight / 2);
+    const ReportSize limit = reportSizeLimit(screenWidth, screenHeight);
+    const int widest = limit.width;
+    const int tallest = limit.height;
     RECT text{0, 0, widest, 0};
     DrawTextW(dc, crlf.c_str(), static_cast<int>(std::min<std::size_t>(crlf.size(), 100000)), &text,
               DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
@@ -153,40 +143,43 @@ void layOut(HWND dialog, const OwnDialog& state) {
 }
 
 INT_PTR CALLBACK ownDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    INT_PTR result = FALSE;
-    Application.guarded([&] {
-        switch (message) {
-        case WM_INITDIALOG: {
-            auto* state = reinterpret_cast<OwnDialog*>(lParam);
-            SetWindowTextW(dialog, state->request->title.c_str());
-            layOut(dialog, *state);
-            result = FALSE; // the focus is set already
-            break;
-        }
-        case WM_COMMAND:
-            // Escape and the close box arrive as IDCANCEL.
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, LOWORD(wParam));
-                result = TRUE;
+    return guardedMessage(
+        [&]() -> INT_PTR {
+            switch (message) {
+            case WM_INITDIALOG: {
+                auto* state = reinterpret_cast<OwnDialog*>(lParam);
+                SetWindowTextW(dialog, state->request->title.c_str());
+                layOut(dialog, *state);
+                return FALSE; // the focus is set already
             }
-            break;
-        default:
-            break;
-        }
-    });
-    return result;
+            case WM_COMMAND:
+                // Escape and the close box arrive as IDCANCEL.
+                if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                    EndDialog(dialog, LOWORD(wParam));
+                    return TRUE;
+                }
+                break;
+            default:
+                break;
+            }
+            return FALSE;
+        },
+        [] { return INT_PTR{FALSE}; });
+}
+
+int dialogId(ReportAnswer answer) {
+    return answer == ReportAnswer::Ok ? IDOK : IDCANCEL;
 }
 
 } // namespace
 
-ReportRequest reportRequest(const std::string& title, const std::string& body) {
+ReportRequest reportRequest(const ErrorReport& report) {
     ReportRequest request;
-    request.title = widen(title);
-    // Each CR starts a line.
-    for (wchar_t c : widen(body)) {
-        request.body += c == L'\r' ? L'\n' : c;
+    request.title = widen(report.title);
+    request.body = widen(report.body);
+    for (const ReportButton& button : report.buttons) {
+        request.buttons.emplace_back(dialogId(button.answer), widen(button.caption));
     }
-    request.buttons = {{IDOK, L"&OK"}, {IDCANCEL, L"Cancel"}};
     return request;
 }
 
@@ -211,12 +204,15 @@ bool askReportWithOwnDialog(HWND owner, const ReportRequest& request) {
     return answer == IDOK;
 }
 
-bool askReport(HWND owner, const std::string& title, const std::string& body) {
-    const ReportRequest request = reportRequest(title, body);
-    if (TaskDialogIndirectFunction show = taskDialogFunction()) {
-        return askWithTaskDialog(show, owner, request);
-    }
-    return askReportWithOwnDialog(owner, request);
+ReportAnswer askReport(HWND owner, const ErrorReport& report) {
+    const ReportRequest request = reportRequest(report);
+    const bool ok = [&] {
+        if (TaskDialogIndirectFunction show = taskDialogFunction()) {
+            return askWithTaskDialog(show, owner, request);
+        }
+        return askReportWithOwnDialog(owner, request);
+    }();
+    return ok ? report.defaultButton().answer : report.cancelButton().answer;
 }
 
 } // namespace platform::win32

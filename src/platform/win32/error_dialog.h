@@ -1,6 +1,8 @@
-// The modal error report on Win32: the system's task dialog with the error icon, the title,
-// the body, "&OK" (default) and "Cancel"; a dialog of our own where there is no task dialog.
+// The modal error report on Win32: the system's task dialog with the error icon, the
+// report's title, body and buttons; a dialog of our own where there is no task dialog.
 #pragma once
+
+#include "platform/error_report.h"
 
 #include <windows.h>
 
@@ -9,17 +11,17 @@
 
 namespace platform::win32 {
 
-// The texts and choices of the report, as the dialog is asked for them.
+// The report in the window system's terms: UTF-16 texts, buttons by dialog id.
 struct ReportRequest {
     std::wstring title;
     std::wstring body;                                 // lines separated by "\n"
     std::vector<std::pair<int, std::wstring>> buttons; // id, caption; the first is the default
 };
 
-ReportRequest reportRequest(const std::string& title, const std::string& body);
+ReportRequest reportRequest(const ErrorReport& report);
 
-// true for OK; false for Cancel, Escape or closing the dialog.
-bool askReport(HWND owner, const std::string& title, const std::string& body);
+// The report's answer; Escape and closing the dialog answer as its cancel button does.
+ReportAnswer askReport(HWND owner, const ErrorReport& report);
 
 // The two ways of showing it, for the tests: the task dialog (false when the system has
 // none) and our own.

@@ -1,6 +1,8 @@
-#include "platform/win32/forms.h"
+#include "platform/win32/form.h"
 
-#include "platform/application.h"
+#include "platform/win32/button.h"
+#include "platform/win32/edit.h"
+#include "platform/win32/label.h"
 #include "platform/win32/text.h"
 
 #include <algorithm>
@@ -18,7 +20,8 @@ std::vector<TForm*>& forms() {
 
 } // namespace
 
-LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK platform::win32::formWindowProc(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
     TForm* form = TForm::fromHandle(window);
     if (!form) {
         return DefWindowProcW(window, message, wParam, lParam);
@@ -28,16 +31,8 @@ LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         [&] { return DefWindowProcW(window, message, wParam, lParam); });
 }
 
-namespace platform::win32 {
-
-WNDPROC formProcedure() {
-    return formWindowProc;
-}
-
-} // namespace platform::win32
-
 TForm::TForm() {
-    handle_ = CreateWindowExW(formExStyle, platform::win32::formWindowClass(), L"", formStyle,
+    handle_ = CreateWindowExW(formExStyle, platform::win32::formWindowClass, L"", formStyle,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                               platform::win32::applicationWindow(), nullptr,
                               platform::win32::instance(), nullptr);
@@ -83,16 +78,21 @@ void TForm::layoutCaption(const std::string& utf8) {
     SetWindowTextW(handle_, platform::win32::widen(utf8).c_str());
 }
 
-TControl& TForm::layoutCreate(const std::string& className) {
+TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
     std::unique_ptr<TWinControl> control;
-    if (className == "TLabel") {
-        control = std::make_unique<TLabel>(*this);
-    } else if (className == "TEdit") {
-        control = std::make_unique<TEdit>(*this);
-    } else if (className == "TButton") {
-        control = std::make_unique<TButton>(*this);
-    } else {
-        throw platform::ELayoutError("no control class " + className);
+    switch (controlClass.kind) {
+    case platform::ControlKind::Label:
+        control = std::make_unique<TLabel>(handle_);
+        break;
+    case platform::ControlKind::Edit:
+        control = std::make_unique<TEdit>(handle_);
+        break;
+    case platform::ControlKind::Button:
+        control = std::make_unique<TButton>(handle_);
+        break;
+    }
+    if (!control) {
+        throw platform::ELayoutError("no control class " + std::string(controlClass.name));
     }
     // Stacked above the controls made before it.
     SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -1,4 +1,4 @@
-#include "platform/component.h"
+#include "platform/layout_form.h"
 
 #include <algorithm>
 #include <map>
@@ -33,32 +33,38 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
     form.layoutPlace(integer(self, "Left", 0), integer(self, "Top", 0),
                      integer(self, "ClientWidth", integer(self, "Width", 0)),
                      integer(self, "ClientHeight", integer(self, "Height", 0)));
-    if (const LayoutProperty* caption = self.find("Caption")) {
-        form.layoutCaption(std::get<std::string>(caption->value));
+    for (const LayoutProperty& p : self.properties) {
+        const PropertySpec* spec = findProperty(formProperties(), p.name);
+        if (spec && spec->use == PropertyUse::Caption) {
+            form.layoutCaption(std::get<std::string>(p.value));
+        }
     }
 
     std::map<std::string, std::pair<TControl*, int>, std::less<>> byName;
     std::vector<std::pair<long long, TControl*>> tabOrder;
     for (const LayoutObject& object : layout.controls) {
-        TControl& control = form.layoutCreate(object.className);
+        const ControlClass* controlClass = findControlClass(object.className);
+        if (!controlClass) {
+            fail(object.line, "unknown control class " + object.className);
+        }
+        TControl& control = form.layoutCreate(*controlClass);
         byName[object.name] = {&control, object.line};
         control.layoutName(object.name);
         control.layoutBounds(integer(object, "Left", 0), integer(object, "Top", 0),
                              integer(object, "Width", 0), integer(object, "Height", 0));
         for (const LayoutProperty& p : object.properties) {
-            if (p.name == "Caption") {
-                control.layoutCaption(std::get<std::string>(p.value));
-            } else if (p.name == "Color") {
-                control.layoutColor(std::get<Rgb>(p.value));
-            } else if (p.name == "Transparent") {
-                control.layoutTransparent(std::get<bool>(p.value));
-            } else if (p.name == "ParentColor") {
-                control.layoutParentColor(std::get<bool>(p.value));
-            } else if (p.name == "AccessibleName") {
-                control.layoutAccessibleName(std::get<std::string>(p.value));
-            } else if (p.name == "TabOrder") {
+            const PropertySpec* spec = findProperty(controlClass->properties, p.name);
+            if (!spec) {
+                fail(p.line, "a " + object.className + " has no property " + p.name);
+            }
+            switch (spec->use) {
+            case PropertyUse::Setter:
+                spec->apply(control, p.value);
+                break;
+            case PropertyUse::TabOrder:
                 tabOrder.emplace_back(std::get<long long>(p.value), &control);
-            } else if (p.name == "OnClick") {
+                break;
+            case PropertyUse::Event: {
                 const std::string& name = std::get<std::string>(p.value);
                 const auto* handler = method(name);
                 if (!handler) {
@@ -66,6 +72,12 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
                 }
                 TControl* sender = &control;
                 control.layoutOnClick([handler = *handler, sender] { handler(sender); });
+                break;
+            }
+            case PropertyUse::Geometry:
+            case PropertyUse::Caption:
+            case PropertyUse::Stored:
+                break;
             }
         }
     }

@@ -1,6 +1,9 @@
-#include "platform/qt/forms.h"
+#include "platform/qt/form.h"
 
-#include "platform/qt/controls.h"
+#include "platform/qt/button.h"
+#include "platform/qt/edit.h"
+#include "platform/qt/label.h"
+#include "platform/qt/private.h"
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -17,7 +20,7 @@ void TForm::setTop(int top) {
 }
 
 void TForm::layoutName(const std::string& name) {
-    setObjectName(QString::fromStdString(name));
+    setObjectName(platform::qt::toQString(name));
 }
 
 void TForm::layoutPlace(int left, int top, int clientWidth, int clientHeight) {
@@ -28,20 +31,20 @@ void TForm::layoutPlace(int left, int top, int clientWidth, int clientHeight) {
 }
 
 void TForm::layoutCaption(const std::string& utf8) {
-    setWindowTitle(QString::fromStdString(utf8));
+    setWindowTitle(platform::qt::toQString(utf8));
 }
 
-TControl& TForm::layoutCreate(const std::string& className) {
-    if (className == "TLabel") {
+TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
+    // A child widget is drawn above those made before it.
+    switch (controlClass.kind) {
+    case platform::ControlKind::Label:
         return *new TLabel(this);
-    }
-    if (className == "TEdit") {
+    case platform::ControlKind::Edit:
         return *new TEdit(this);
-    }
-    if (className == "TButton") {
+    case platform::ControlKind::Button:
         return *new TButton(this);
     }
-    throw platform::ELayoutError("no control class " + className);
+    throw platform::ELayoutError("no control class " + std::string(controlClass.name));
 }
 
 void TForm::layoutTabOrder(const std::vector<TControl*>& order) {

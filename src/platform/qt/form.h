@@ -1,8 +1,7 @@
-// The form on Qt: a top-level window built from a stored layout, placed where the layout
-// puts it, with its controls at fixed positions.
+// The form on Qt: a top-level widget.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/layout_form.h"
 
 #include <QWidget>
 
@@ -21,7 +20,7 @@ public:
     void layoutName(const std::string& name) override;
     void layoutPlace(int left, int top, int clientWidth, int clientHeight) override;
     void layoutCaption(const std::string& utf8) override;
-    TControl& layoutCreate(const std::string& className) override;
+    TControl& layoutCreate(const platform::ControlClass& controlClass) override;
     void layoutTabOrder(const std::vector<TControl*>& order) override;
 
 private:

@@ -1,0 +1,41 @@
+// A form as the stored layout sets it up, and the layout's application to it: what every
+// back end's TForm offers, and how a form's fields and event handlers are bound by name.
+// Knows no window system.
+#pragma once
+
+#include "platform/binding.h"
+#include "platform/control.h"
+#include "platform/layout.h"
+#include "platform/layout_schema.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class LayoutForm {
+public:
+    virtual ~LayoutForm() = default;
+    virtual void layoutName(const std::string& name) = 0;
+    virtual void layoutPlace(int left, int top, int clientWidth, int clientHeight) = 0;
+    virtual void layoutCaption(const std::string& utf8) = 0;
+    // Creates a child control of the class, above those made before.
+    virtual TControl& layoutCreate(const ControlClass& controlClass) = 0;
+    // The controls that take the focus by Tab, in tab order.
+    virtual void layoutTabOrder(const std::vector<TControl*>& order) = 0;
+};
+
+// Reads the resource `resource` (from the executable), checks it, and applies it to `form`:
+// the form's own properties, then each control in stored order, then the bindings. Every
+// binding must find its control or handler, and every OnClick its handler; a layout that
+// does not fit the form raises ELayoutError naming the line.
+void loadStoredLayout(LayoutForm& form, std::string_view resource, std::string_view formClass,
+                      std::span<const Binding> bindings);
+
+// The same on a layout already read; for tests and the build-time check.
+void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source,
+                 std::string_view formClass, std::span<const Binding> bindings);
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/win32/label.h"
+
+#include "platform/win32/text.h"
+
+TLabel::TLabel(HWND parent) : TWinControl(parent, L"STATIC", SS_LEFTNOWORDWRAP, 0) {
+    fitCaption();
+}
+
+TLabel::~TLabel() {
+    if (brush_) {
+        DeleteObject(brush_);
+    }
+}
+
+void TLabel::setCaption(std::string_view utf8) {
+    caption_ = std::string(utf8);
+    SetWindowTextW(Handle(), platform::win32::widen(caption_).c_str());
+    fitCaption();
+}
+
+void TLabel::layoutColor(platform::Rgb color) {
+    color_ = RGB(color.red, color.green, color.blue);
+    if (brush_) {
+        DeleteObject(brush_);
+    }
+    brush_ = CreateSolidBrush(color_);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TLabel::layoutTransparent(bool transparent) {
+    transparent_ = transparent;
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TLabel::layoutBounds(int left, int top, int width, int height) {
+    TWinControl::layoutBounds(left, top, width, height);
+    fitCaption();
+}
+
+SIZE TLabel::autoSize() const {
+    if (caption_.empty()) {
+        return {1, 1};
+    }
+    const std::wstring text = platform::win32::widen(caption_);
+    return withFont([&](HDC dc) {
+        RECT r{0, 0, 0, 0};
+        // DT_CALCRECT keeps trailing blanks; "&" marks the access key as when it is drawn.
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                  DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_LEFT | DT_TOP);
+        return SIZE{r.right - r.left + 1, r.bottom - r.top + 1};
+    });
+}
+
+void TLabel::fitCaption() {
+    const SIZE size = autoSize();
+    SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HBRUSH TLabel::colorStatic(HDC dc) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    if (opaque()) {
+        SetBkColor(dc, color_);
+        return brush_;
+    }
+    // No colour of its own: the form's shows through.
+    SetBkMode(dc, TRANSPARENT);
+    return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+LRESULT TLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = callDefault(message, wParam, lParam);
+    if (message == WM_SETFONT) {
+        fitCaption();
+    }
+    return result;
+}
