@@ -5,7 +5,6 @@
 #include "win32_test.h"
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -77,32 +76,15 @@ inline HWND buttonCaptioned(HWND dialog, const std::string& caption) {
     return nullptr;
 }
 
-// Whether a report is ready for an answer as a user gives it: in front, with the keyboard
-// focus on one of its buttons. Input sent before that goes wherever the focus still is.
+// Whether a report is ready for an answer as a user gives it: in front and active, with the
+// keyboard focus on one of its buttons.
 inline bool reportReady(HWND dialog) {
-    if (!IsWindowVisible(dialog) || GetForegroundWindow() != dialog) {
-        return false;
-    }
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus &&
-           IsChild(dialog, info.hwndFocus) && className(info.hwndFocus) == "Button";
+    return readyForInput(dialog, "Button");
 }
 
-// Brings a report to the front and waits until it is ready; from any thread (it pumps
-// nothing). Returns whether it became ready within `ms`.
+// Brings a report to the front and waits until it is ready; from any thread.
 inline bool bringReportUp(HWND dialog, int ms = 8000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!reportReady(dialog)) {
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-        if (GetForegroundWindow() != dialog) {
-            SetForegroundWindow(dialog);
-        }
-        Sleep(10);
-    }
-    return true;
+    return bringUp(dialog, "Button", ms);
 }
 
 inline void keyFromOutside(WORD vk) {

@@ -174,11 +174,7 @@ TEST(Win32Program, EveryWayARunEndsAndItsExitCode) {
          [](const Child&, HWND form) { PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
         {"Alt+F4",
          [](const Child&, HWND form) {
-             // The keys go to the window in front: the form, once it is there.
-             EXPECT_TRUE(waitUntil([&] {
-                 SetForegroundWindow(form);
-                 return GetForegroundWindow() == form;
-             }));
+             ASSERT_TRUE(bringUp(form)) << "the window never took the focus";
              sendKeys({keyInput(VK_MENU, false), keyInput(VK_F4, false), keyInput(VK_F4, true),
                        keyInput(VK_MENU, true)});
          },

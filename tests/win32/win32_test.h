@@ -54,6 +54,40 @@ inline std::string className(HWND window) {
     return platform::win32::narrow(name);
 }
 
+// Whether a top-level window takes input as a user gives it: in front, active in its thread,
+// with that thread's keyboard focus on it or inside it (on a control of class `focusClass`,
+// if given). Keys and clicks sent before that go wherever the focus still is, and Wine
+// drops keys sent before a new window has its focus.
+inline bool readyForInput(HWND top, const char* focusClass = nullptr) {
+    if (!IsWindowVisible(top) || GetForegroundWindow() != top) {
+        return false;
+    }
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) ||
+        info.hwndActive != top || !info.hwndFocus ||
+        (info.hwndFocus != top && !IsChild(top, info.hwndFocus))) {
+        return false;
+    }
+    return !focusClass || className(info.hwndFocus) == focusClass;
+}
+
+// Brings a top-level window to the front and waits until it takes input; from any thread (it
+// pumps nothing). Returns whether it did within `ms`.
+inline bool bringUp(HWND top, const char* focusClass = nullptr, int ms = 8000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!readyForInput(top, focusClass)) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        if (GetForegroundWindow() != top) {
+            SetForegroundWindow(top);
+        }
+        Sleep(10);
+    }
+    return true;
+}
+
 inline RECT boundsInParent(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
