@@ -16,7 +16,6 @@ import contextlib
 import ctypes
 import os
 import re
-import select
 import shlex
 import shutil
 import signal
@@ -70,22 +69,6 @@ def wait_until(probe, what, timeout=TIMEOUT):
         if time.monotonic() > deadline:
             raise Timeout(f"timed out after {timeout:.0f} s waiting for {what} (last: {last!r})")
         time.sleep(POLL)
-
-
-def _read_fd_line(fd, what, timeout=TIMEOUT):
-    """Reads what a child writes on a pipe until a newline (Xvfb's display number,
-    dbus-daemon's address)."""
-    data = b""
-    deadline = time.monotonic() + timeout
-    while not data.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise Timeout(f"timed out waiting for {what}")
-        chunk = os.read(fd, 4096)
-        if not chunk:
-            raise RuntimeError(f"{what}: the process closed its pipe without an answer")
-        data += chunk
-    return data.decode().strip()
 
 
 # --- a few Xlib calls through ctypes, for the client messages no X tool here sends ---
@@ -389,7 +372,7 @@ class Desktop:
                 self._spawn(argv_for_fd(w), env, pass_fds=(w,))
             finally:
                 os.close(w)
-            return _read_fd_line(r, what)
+            return xdisplay.read_line(r, what)
         finally:
             os.close(r)
 

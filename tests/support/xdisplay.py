@@ -59,7 +59,9 @@ def _output(log):
     return open(log, "ab") if log else subprocess.DEVNULL
 
 
-def _read_line(fd, what, timeout):
+def read_line(fd, what, timeout=TIMEOUT):
+    """Reads what a child writes on a pipe until a newline (Xvfb's display number, a bus
+    daemon's address); StartError when it says nothing in time."""
     data = b""
     deadline = time.monotonic() + timeout
     while not data.endswith(b"\n"):
@@ -93,7 +95,7 @@ def start_xvfb(size=DEFAULT_SIZE, env=None, log=None, timeout=TIMEOUT):
             if out is not subprocess.DEVNULL:
                 out.close()
         try:
-            number = _read_line(r, "Xvfb's display number", timeout)
+            number = read_line(r, "Xvfb's display number", timeout)
         except BaseException:
             stop(proc)
             raise
