@@ -1,0 +1,33 @@
+# Runs the number-answers tool built for the host and the one built for the browser (in node)
+# over the same table and fails on the first line where they differ.
+#   cmake -DNATIVE=exe -DNODE=node -DWEB=tool.js -DTABLE=tsv -DOUT=dir -P compare_answers.cmake
+# SRLATCH_EXTERNAL_TEXTS (an uncompressed table) replaces TABLE when set.
+if(DEFINED ENV{SRLATCH_EXTERNAL_TEXTS} AND NOT "$ENV{SRLATCH_EXTERNAL_TEXTS}" STREQUAL "")
+    set(TABLE "$ENV{SRLATCH_EXTERNAL_TEXTS}")
+endif()
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${NATIVE} ${TABLE} ${OUT}/native.txt RESULT_VARIABLE native_rc)
+execute_process(COMMAND ${NODE} --no-experimental-fetch ${WEB} ${TABLE} ${OUT}/web.txt
+                RESULT_VARIABLE web_rc)
+if(NOT native_rc EQUAL 0 OR NOT web_rc EQUAL 0)
+    message(FATAL_ERROR "the tool failed: host ${native_rc}, browser build ${web_rc}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/native.txt ${OUT}/web.txt
+                RESULT_VARIABLE same)
+if(NOT same EQUAL 0)
+    file(STRINGS ${OUT}/native.txt native_lines)
+    file(STRINGS ${OUT}/web.txt web_lines)
+    list(LENGTH native_lines count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        list(GET native_lines ${i} a)
+        list(GET web_lines ${i} b)
+        if(NOT a STREQUAL b)
+            message(FATAL_ERROR "answers differ on ${TABLE}:\n  host:    ${a}\n  browser: ${b}")
+        endif()
+    endforeach()
+    message(FATAL_ERROR "answers differ on ${TABLE} (the browser's output has another length)")
+endif()
+file(STRINGS ${OUT}/native.txt lines)
+list(LENGTH lines count)
+message(STATUS "${count} texts of ${TABLE}: the same answers on the host and in the browser build")
