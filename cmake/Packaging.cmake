@@ -23,6 +23,11 @@ if(NOT TARGET srlatch)
     # A core-only build (cross or fuzz) has no program to package.
     return()
 endif()
+if(EMSCRIPTEN)
+    # The browser build is packed as a site of its own.
+    include(WebPackaging)
+    return()
+endif()
 
 # --- Windows ------------------------------------------------------------------------------
 # The resource script carries the icon group MAINICON (Explorer, task bar, title bar) and the

@@ -1,0 +1,22 @@
+# Writes a C++ source that carries files as the program's raw-data resources.
+#   cmake -DOUT=x.cpp -DRESOURCES="NAME=path;NAME=path" -P embed.cmake
+set(text "// Made by cmake/web/embed.cmake; do not edit.\n#include \"platform/dom/page.h\"\n\n")
+set(table "")
+set(i 0)
+foreach(entry IN LISTS RESOURCES)
+    string(FIND "${entry}" "=" eq)
+    string(SUBSTRING "${entry}" 0 ${eq} name)
+    math(EXPR from "${eq} + 1")
+    string(SUBSTRING "${entry}" ${from} -1 path)
+    file(READ "${path}" hex HEX)
+    string(LENGTH "${hex}" digits)
+    math(EXPR size "${digits} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND text "static const unsigned char resource${i}[] = {${bytes}};\n")
+    string(APPEND table "    {\"${name}\", resource${i}, ${size}},\n")
+    math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND text "\nextern \"C\" const platform::dom::Resource srlatch_resources[] = {\n${table}"
+                   "    {nullptr, nullptr, 0},\n};\n")
+file(WRITE "${OUT}.new" "${text}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)

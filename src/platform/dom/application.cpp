@@ -1,0 +1,88 @@
+// The DOM back end of the application object: the page as the window system, its event loop,
+// the program's compiled-in resources and the error report.
+#include "platform/application.h"
+#include "errors/exceptions.h"
+#include "platform/backend.h"
+#include "platform/dom/error_dialog.h"
+#include "platform/dom/forms.h"
+#include "platform/dom/page.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool quitRequested = false;
+
+} // namespace
+
+namespace platform::dom {
+
+std::string adoptText(char* utf8) {
+    if (utf8 == nullptr) {
+        return {};
+    }
+    std::string text(utf8);
+    std::free(utf8);
+    return text;
+}
+
+} // namespace platform::dom
+
+namespace platform::backend {
+
+void connect(int /*argc*/, char* /*argv*/[]) {
+    if (dom::srl_has_page() == 0) {
+        throw EExternal("cannot start: there is no page to show the window on.");
+    }
+    quitRequested = false;
+}
+
+void createApplicationEntry(const std::string& /*title*/) {
+    // A page has no task-bar entry of its own; its tab shows the page's title.
+}
+
+void disconnect() {}
+
+std::string executablePath() {
+    return dom::adoptText(dom::srl_program_name());
+}
+
+std::string loadResource(std::string_view name) {
+    if (dom::srlatch_resources != nullptr) {
+        for (const dom::Resource* r = dom::srlatch_resources; r->name != nullptr; ++r) {
+            if (name == r->name) {
+                return std::string(reinterpret_cast<const char*>(r->data), r->size);
+            }
+        }
+    }
+    throw platform::ELayoutError("the program carries no resource " + std::string(name));
+}
+
+void showMainForm(TForm& form) {
+    dom::srl_show_form(form.element());
+    dom::srl_focus_first(form.element());
+}
+
+int runEventLoop() {
+    while (!quitRequested) {
+        if (TDomControl* control = TForm::findControl(dom::srl_wait_event())) {
+            control->clicked();
+        }
+    }
+    return exitNormal;
+}
+
+void quitEventLoop() {
+    quitRequested = true;
+}
+
+TForm* activeForm() {
+    return TForm::fromElement(dom::srl_active_form());
+}
+
+bool askReport(TForm* owner, const std::string& title, const std::string& body) {
+    return dom::askReport(owner, title, body);
+}
+
+} // namespace platform::backend

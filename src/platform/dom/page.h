@@ -1,0 +1,53 @@
+// What the DOM back end shares inside itself: the page's side of it (page.js), called from
+// C++. Elements are named by small whole numbers that the page hands out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::dom {
+
+enum class ElementKind { label = 0, edit = 1, button = 2 };
+
+// A raw-data resource compiled into the program (made from a file at build time).
+struct Resource {
+    const char* name;
+    const unsigned char* data;
+    unsigned long size;
+};
+
+// The page's own routines (page.js); every text is UTF-8, given with its length.
+extern "C" {
+int srl_create_form();
+void srl_place_form(int form, int width, int height);
+void srl_set_page_title(const char* utf8, int length);
+void srl_show_form(int form);
+void srl_remove(int element);
+int srl_create_control(int form, int kind);
+void srl_set_bounds(int element, int left, int top, int width, int height);
+void srl_set_text(int element, const char* utf8, int length);
+char* srl_get_text(int element); // malloc'ed, for free()
+void srl_set_label_color(int element, int red, int green, int blue, int opaque);
+void srl_set_accessible_name(int element, const char* utf8, int length);
+void srl_set_tab_order(int form, const int* elements, int count);
+void srl_focus_first(int form);
+int srl_active_form();
+// Waits for the user: the element whose click came next.
+int srl_wait_event();
+// Shows the report and waits; 1 for OK, 0 for any other answer.
+int srl_ask_report(int owner, const char* title, int titleLength, const char* body, int bodyLength);
+char* srl_program_name(); // malloc'ed, for free()
+int srl_has_page();
+
+// The program's resources, ended by a null name; absent (null) in a program that has none.
+extern const Resource srlatch_resources[] __attribute__((weak));
+}
+
+inline void setText(int element, std::string_view utf8) {
+    srl_set_text(element, utf8.data(), static_cast<int>(utf8.size()));
+}
+
+// Takes over a text the page allocated.
+std::string adoptText(char* utf8);
+
+} // namespace platform::dom

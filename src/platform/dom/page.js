@@ -1,0 +1,301 @@
+// The DOM back end's side in the page: forms and controls as elements, the keys a desktop
+// window gives them, the event queue the program's loop waits on, and the modal report.
+// Linked into the program with --js-library; called from C++ through page.h.
+mergeInto(LibraryManager.library, {
+  $SRL: {
+    elements: [null],  // element number -> DOM element; 0 is never used
+    queue: [],         // clicked element numbers the program has not yet taken
+    waiter: null,      // the program's loop, while it waits for the user
+    activeForm: 0,
+    text: function(ptr, length) { return UTF8ToString(ptr, length); },
+    add: function(element) { SRL.elements.push(element); return SRL.elements.length - 1; },
+    root: function() {
+      var root = document.getElementById('srlatch');
+      if (!root) {
+        root = document.createElement('div');
+        root.id = 'srlatch';
+        document.body.appendChild(root);
+      }
+      return root;
+    },
+    post: function(element) {
+      if (SRL.waiter) {
+        var wake = SRL.waiter;
+        SRL.waiter = null;
+        // Out of the page's event handler: the program runs on its own turn.
+        Promise.resolve().then(function() { wake(element); });
+      } else {
+        SRL.queue.push(element);
+      }
+    },
+    // The next or previous control of the form's tab order from `from`, round the end.
+    step: function(form, from, forward) {
+      var order = form.srlTabOrder || [];
+      if (order.length === 0) return null;
+      var at = order.indexOf(from);
+      if (at < 0) return order[forward ? 0 : order.length - 1];
+      return order[(at + (forward ? 1 : order.length - 1)) % order.length];
+    },
+    // Focus brought by the keyboard: a box's whole text is selected, so typing replaces it.
+    focusByKey: function(element) {
+      if (!element) return;
+      element.focus();
+      if (element.tagName === 'INPUT') element.select();
+    },
+    keydown: function(form, event) {
+      if (event.altKey || event.ctrlKey || event.metaKey) return;
+      var target = event.target;
+      if (event.key === 'Tab') {
+        event.preventDefault();
+        SRL.focusByKey(SRL.step(form, target, !event.shiftKey));
+      } else if (target.tagName === 'BUTTON' && !event.shiftKey) {
+        var forward = { ArrowRight: true, ArrowDown: true, ArrowLeft: false, ArrowUp: false };
+        if (event.key in forward) {
+          event.preventDefault();
+          SRL.focusByKey(SRL.step(form, target, forward[event.key]));
+        }
+      }
+    },
+    // Suspends the program until `start` calls back. The first time, the page also learns
+    // when the program's main function returns at last, and ends the program with its code
+    // (the toolchain leaves a main that was suspended without an end of its own).
+    watching: false,
+    sleep: function(start) {
+      var value = Asyncify.handleSleep(start);
+      if (!SRL.watching) {
+        SRL.watching = true;
+        Promise.resolve().then(function() {
+          if (Asyncify.currData) Asyncify.whenDone().then(SRL.end, SRL.end);
+        });
+      }
+      return value;
+    },
+    end: function(code) {
+      try {
+        exit(typeof code === 'number' ? code : 1);
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    },
+    report: null,
+    makeReport: function() {
+      var dialog = document.createElement('dialog');
+      dialog.className = 'srl-report';
+      dialog.setAttribute('role', 'alertdialog');
+      dialog.setAttribute('aria-modal', 'true');
+      dialog.setAttribute('aria-labelledby', 'srl-report-title');
+      dialog.setAttribute('aria-describedby', 'srl-report-message srl-report-lines');
+      dialog.innerHTML =
+        '<h1 id="srl-report-title"></h1>' +
+        '<div id="srl-report-message" class="srl-message" tabindex="-1"></div>' +
+        '<p id="srl-report-lines" class="srl-lines"></p>' +
+        '<div class="srl-answers"><button type="button" value="ok">OK</button>' +
+        '<button type="button" value="cancel">Cancel</button></div>';
+      var report = {
+        dialog: dialog,
+        title: dialog.querySelector('h1'),
+        message: dialog.querySelector('.srl-message'),
+        lines: dialog.querySelector('.srl-lines'),
+        ok: dialog.querySelector('button[value=ok]'),
+        cancel: dialog.querySelector('button[value=cancel]'),
+        answer: null
+      };
+      var answer = function(value) {
+        if (!report.answer) return;
+        var give = report.answer;
+        report.answer = null;
+        if (dialog.open) dialog.close();
+        give(value);
+      };
+      report.ok.addEventListener('click', function() { answer(1); });
+      report.cancel.addEventListener('click', function() { answer(0); });
+      dialog.addEventListener('keydown', function(event) {
+        if (event.key === 'Enter') { event.preventDefault(); answer(1); }
+        else if (event.key === 'Escape') { event.preventDefault(); answer(0); }
+        else if (event.key === 'Tab') {
+          // Round the two buttons, as in a desktop dialog.
+          event.preventDefault();
+          (document.activeElement === report.ok ? report.cancel : report.ok).focus();
+        }
+      });
+      dialog.addEventListener('cancel', function(event) { event.preventDefault(); answer(0); });
+      dialog.addEventListener('close', function() { answer(0); });
+      document.body.appendChild(dialog);
+      return report;
+    }
+  },
+
+  srl_has_page__deps: ['$SRL'],
+  srl_has_page: function() {
+    return (typeof document !== 'undefined' && document.body) ? 1 : 0;
+  },
+
+  srl_program_name__deps: ['malloc'],
+  srl_program_name: function() {
+    var name = Module['programName'] || 'srlatch';
+    var size = lengthBytesUTF8(name) + 1;
+    var ptr = _malloc(size);
+    stringToUTF8(name, ptr, size);
+    return ptr;
+  },
+
+  srl_create_form__deps: ['$SRL'],
+  srl_create_form: function() {
+    var form = document.createElement('div');
+    form.className = 'srl-form';
+    form.setAttribute('role', 'application');
+    form.hidden = true;
+    form.srlTabOrder = [];
+    form.addEventListener('keydown', function(event) { SRL.keydown(form, event); });
+    SRL.root().appendChild(form);
+    return SRL.add(form);
+  },
+
+  srl_place_form__deps: ['$SRL'],
+  srl_place_form: function(id, width, height) {
+    var form = SRL.elements[id];
+    form.style.width = width + 'px';
+    form.style.height = height + 'px';
+  },
+
+  srl_set_page_title__deps: ['$SRL'],
+  srl_set_page_title: function(ptr, length) {
+    document.title = SRL.text(ptr, length);
+  },
+
+  srl_show_form__deps: ['$SRL'],
+  srl_show_form: function(id) {
+    SRL.elements[id].hidden = false;
+    SRL.activeForm = id;
+  },
+
+  srl_active_form__deps: ['$SRL'],
+  srl_active_form: function() { return SRL.activeForm; },
+
+  srl_remove__deps: ['$SRL'],
+  srl_remove: function(id) {
+    var element = SRL.elements[id];
+    if (!element) return;
+    if (element.parentNode) element.parentNode.removeChild(element);
+    SRL.elements[id] = null;
+    if (SRL.activeForm === id) SRL.activeForm = 0;
+  },
+
+  srl_create_control__deps: ['$SRL'],
+  srl_create_control: function(formId, kind) {
+    var element;
+    if (kind === 0) {
+      element = document.createElement('span');
+      element.className = 'srl-label';
+    } else if (kind === 1) {
+      element = document.createElement('input');
+      element.type = 'text';
+      element.className = 'srl-edit';
+      element.spellcheck = false;
+      element.autocomplete = 'off';
+      element.tabIndex = -1;
+    } else {
+      element = document.createElement('button');
+      element.type = 'button';
+      element.className = 'srl-button';
+      element.tabIndex = -1;
+    }
+    var id = SRL.add(element);
+    if (kind === 2) element.addEventListener('click', function() { SRL.post(id); });
+    SRL.elements[formId].appendChild(element);
+    return id;
+  },
+
+  srl_set_bounds__deps: ['$SRL'],
+  srl_set_bounds: function(id, left, top, width, height) {
+    var style = SRL.elements[id].style;
+    style.left = left + 'px';
+    style.top = top + 'px';
+    if (width >= 0) style.width = width + 'px';
+    if (height >= 0) style.height = height + 'px';
+  },
+
+  srl_set_text__deps: ['$SRL'],
+  srl_set_text: function(id, ptr, length) {
+    var element = SRL.elements[id];
+    var text = SRL.text(ptr, length);
+    if (element.tagName === 'INPUT') {
+      element.value = text;
+      // The start of a text that does not fit is shown, as in a freshly filled box.
+      element.setSelectionRange(0, 0);
+      element.scrollLeft = 0;
+    } else {
+      element.textContent = text;
+    }
+  },
+
+  srl_get_text__deps: ['$SRL', 'malloc'],
+  srl_get_text: function(id) {
+    var text = SRL.elements[id].value;
+    var size = lengthBytesUTF8(text) + 1;
+    var ptr = _malloc(size);
+    stringToUTF8(text, ptr, size);
+    return ptr;
+  },
+
+  srl_set_label_color__deps: ['$SRL'],
+  srl_set_label_color: function(id, red, green, blue, opaque) {
+    SRL.elements[id].style.backgroundColor =
+      opaque ? 'rgb(' + red + ',' + green + ',' + blue + ')' : 'transparent';
+  },
+
+  srl_set_accessible_name__deps: ['$SRL'],
+  srl_set_accessible_name: function(id, ptr, length) {
+    SRL.elements[id].setAttribute('aria-label', SRL.text(ptr, length));
+  },
+
+  srl_set_tab_order__deps: ['$SRL'],
+  srl_set_tab_order: function(formId, ptr, count) {
+    var order = [];
+    for (var i = 0; i < count; ++i) {
+      var element = SRL.elements[HEAP32[(ptr >> 2) + i]];
+      // Reachable by the page's own Tab too (screen readers, the first Tab into the page).
+      element.tabIndex = 0;
+      order.push(element);
+    }
+    // The page's order follows the tab order, so that assistive tools walk it the same way.
+    var form = SRL.elements[formId];
+    form.srlTabOrder = order;
+  },
+
+  srl_focus_first__deps: ['$SRL'],
+  srl_focus_first: function(formId) {
+    var order = SRL.elements[formId].srlTabOrder;
+    if (order.length) SRL.focusByKey(order[0]);
+  },
+
+  srl_wait_event__deps: ['$SRL'],
+  srl_wait_event: function() {
+    if (SRL.queue.length) return SRL.queue.shift();
+    return SRL.sleep(function(wakeUp) { SRL.waiter = wakeUp; });
+  },
+
+  srl_ask_report__deps: ['$SRL'],
+  srl_ask_report: function(ownerId, titlePtr, titleLength, bodyPtr, bodyLength) {
+    var title = SRL.text(titlePtr, titleLength);
+    var body = SRL.text(bodyPtr, bodyLength);
+    return SRL.sleep(function(wakeUp) {
+      var report = SRL.report || (SRL.report = SRL.makeReport());
+      // The body: the message, an empty line, then the two lines about the answers.
+      var parts = body.split(String.fromCharCode(13));
+      var lines = parts.length >= 3 ? parts.splice(parts.length - 2, 2) : [];
+      while (parts.length && parts[parts.length - 1] === '') parts.pop();
+      report.title.textContent = title;
+      report.message.textContent = parts.join(String.fromCharCode(10));
+      report.lines.textContent = lines.join(String.fromCharCode(10));
+      report.message.scrollTop = 0;
+      var before = document.activeElement;
+      report.answer = function(value) {
+        if (value === 1 && before && before !== document.body) before.focus();
+        Promise.resolve().then(function() { wakeUp(value); });
+      };
+      report.dialog.showModal();
+      report.ok.focus();
+    });
+  }
+});
