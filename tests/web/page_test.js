@@ -1,0 +1,438 @@
+// The program on a page, driven in a headless browser by real keys and clicks: the window's
+// controls at their places, the presses, the report and every way it ends, the exit code, a
+// start-up failure, long and non-Latin texts, and the single file opened from the disk.
+//
+//   node page_test.js --browser chromium|firefox --site DIR --failing FILE --single FILE
+//                     --layout tform1.layout [--shots DIR]
+//
+// The site and the failing start-up's page are served on 127.0.0.1 from this process (a free
+// port); the browser is closed however the run ends. Exit code 77: no browser or puppeteer.
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
+const executable = executables[options.browser];
+let puppeteer;
+try {
+  puppeteer = require('puppeteer-core');
+} catch (e) {
+  console.log('skipped: puppeteer-core is not installed (scripts/install-deps --web)');
+  process.exit(77);
+}
+if (!executable || !fs.existsSync(executable)) {
+  console.log(`skipped: no browser ${options.browser}`);
+  process.exit(77);
+}
+
+// --- the stored layout, read here on its own so that a wrong place cannot agree with itself
+function readLayout(file) {
+  const objects = [];
+  for (const raw of fs.readFileSync(file, 'utf8').split('\n')) {
+    const line = raw.replace(/^\s+/, '');
+    let m;
+    if (line.startsWith('#') || line === '') continue;
+    if ((m = /^(form|control) (\w+): (\w+)$/.exec(line))) {
+      objects.push({ name: m[2], className: m[3] });
+    } else if ((m = /^(\w+) = (.*)$/.exec(line))) {
+      let value = m[2];
+      if (value.startsWith('"')) value = JSON.parse(value);
+      else if (/^-?\d+$/.test(value)) value = Number(value);
+      else if (value === 'true' || value === 'false') value = value === 'true';
+      objects[objects.length - 1][m[1]] = value;
+    }
+  }
+  return { form: objects[0], controls: objects.slice(1) };
+}
+const layout = readLayout(options.layout);
+
+// --- a static server for the two sites
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const roots = { '/': options.site, '/failing/': path.dirname(options.failing) };
+const server = http.createServer((request, response) => {
+  const url = new URL(request.url, 'http://127.0.0.1');
+  const prefix = url.pathname.startsWith('/failing/') ? '/failing/' : '/';
+  let file = path.join(roots[prefix], decodeURIComponent(url.pathname.slice(prefix.length)));
+  if (url.pathname === '/') file = path.join(options.site, 'index.html');
+  fs.readFile(file, (error, data) => {
+    if (error) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(data);
+  });
+});
+
+let browser;
+let base;
+// The whole run is bounded here, below the test's own timeout, so that the browser is
+// closed by us and not left behind by a killed process.
+const watchdog = setTimeout(async () => {
+  console.error('page_test: the run took too long; closing the browser');
+  if (browser) await browser.close().catch(() => {});
+  process.exit(1);
+}, 200000);
+watchdog.unref();
+
+before(async () => {
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}`;
+  browser = await puppeteer.launch(options.browser === 'firefox'
+    ? { browser: 'firefox', executablePath: executable, headless: true }
+    : {
+        executablePath: executable, headless: true, pipe: true,
+        args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+               '--disable-component-update', '--disable-sync'],
+      });
+});
+
+after(async () => {
+  if (browser) await browser.close().catch(() => {});
+  server.close();
+});
+
+// --- helpers
+const names = {
+  Edit1: 'Set (S)', Edit2: 'Reset (R)', Edit3: 'Upper OR output', Edit4: 'Lower OR output',
+  Edit5: 'Q2 (upper NOT output)', Edit6: 'Q1 (lower NOT output)',
+};
+const box = (edit) => `input[aria-label="${names[edit]}"]`;
+const BUTTON = 'button.srl-button';
+const INSTRUCTIONS = 'Press OK to ignore and risk data corruption.\nPress Cancel to kill the program.';
+
+async function open(url = `${base}/`) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.goto(url);
+  return page;
+}
+
+async function openForm(url) {
+  const page = await open(url);
+  await page.waitForSelector('.srl-form:not([hidden])');
+  return page;
+}
+
+// Lets the program take what the page was given: one turn of the page's event loop.
+const settle = (page) => page.evaluate(() => new Promise((r) => setTimeout(r, 30)));
+
+async function values(page) {
+  return page.$$eval('.srl-form input', (inputs) => inputs.map((i) => i.value));
+}
+
+async function focused(page) {
+  return page.evaluate(() => {
+    const e = document.activeElement;
+    return e ? (e.getAttribute('aria-label') || e.textContent) : null;
+  });
+}
+
+async function report(page) {
+  await page.waitForSelector('dialog.srl-report[open]');
+  return page.$eval('dialog.srl-report', (d) => {
+    const title = document.getElementById(d.getAttribute('aria-labelledby'));
+    return {
+      role: d.getAttribute('role'),
+      name: title.textContent,
+      message: d.querySelector('.srl-message').textContent,
+      lines: d.querySelector('.srl-lines').textContent,
+      buttons: [...d.querySelectorAll('button')].map((b) => b.textContent),
+      focus: document.activeElement.textContent,
+    };
+  });
+}
+
+async function exitCode(page) {
+  await page.waitForFunction(() => window.srlatchExitCode !== undefined);
+  return page.evaluate(() => ({
+    code: window.srlatchExitCode,
+    line: document.getElementById('srlatch-ended').textContent,
+    windowGone: !document.querySelector('.srl-form') ||
+      document.getElementById('srlatch').hidden,
+  }));
+}
+
+async function shiftTab(page) {
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+}
+
+// Types into Set and reset from the button (Tab goes round to Set and selects its text).
+async function typeInputs(page, set, reset) {
+  await page.focus(BUTTON);
+  await page.keyboard.press('Tab');
+  await page.keyboard.type(set);
+  await page.keyboard.press('Tab');
+  await page.keyboard.type(reset);
+}
+
+function shot(page, name) {
+  if (!options.shots) return Promise.resolve();
+  fs.mkdirSync(options.shots, { recursive: true });
+  return page.screenshot({ path: path.join(options.shots, `${options.browser}-${name}.png`) });
+}
+
+// --- the window
+test('the fifteen controls stand at their places with their captions and names', async () => {
+  const page = await openForm();
+  assert.equal(await page.title(), layout.form.Caption);
+  const found = await page.$$eval('.srl-form, .srl-form > *', (elements) => elements.map((e) => {
+    const r = e.getBoundingClientRect();
+    const style = getComputedStyle(e);
+    return { tag: e.tagName, x: r.x, y: r.y, width: r.width, height: r.height,
+             text: e.tagName === 'INPUT' ? e.value : e.textContent,
+             name: e.getAttribute('aria-label'), background: style.backgroundColor };
+  }));
+  const [form, ...controls] = found;
+  assert.deepEqual([form.x, form.y, form.width, form.height],
+                   [0, 0, layout.form.ClientWidth, layout.form.ClientHeight]);
+  assert.equal(controls.length, 15);
+  const near = (a, b) => Math.abs(a - b) <= 1;
+  layout.controls.forEach((want, i) => {
+    const got = controls[i];
+    const where = `${want.name} at ${got.x},${got.y} ${got.width}x${got.height}`;
+    assert.ok(near(got.x, want.Left) && near(got.y, want.Top), where);
+    if (want.className === 'TLabel') {
+      assert.equal(got.tag, 'SPAN', want.name);
+      assert.equal(got.text, want.Caption, `${want.name}: the caption, blanks included`);
+      const yellow = want.Color === 'clYellow' && want.Transparent === false;
+      assert.equal(got.background, yellow ? 'rgb(255, 255, 0)' : 'rgba(0, 0, 0, 0)', want.name);
+    } else {
+      assert.ok(near(got.width, want.Width) && near(got.height, want.Height), where);
+    }
+    if (want.className === 'TEdit') {
+      assert.equal(got.tag, 'INPUT', want.name);
+      assert.equal(got.text, '', `${want.name} starts empty`);
+      assert.equal(got.name, want.AccessibleName, want.name);
+    }
+    if (want.className === 'TButton') assert.equal(got.text, want.Caption);
+  });
+  // One more blank, one blank's width wider: the captions are measured as drawn.
+  const not = controls.filter((c) => c.text.startsWith('НЕ'));
+  assert.ok(not[1].width > not[0].width, 'the wider НЕ label');
+  assert.equal(await focused(page), names.Edit1, 'the focus starts in Set');
+  if (options.browser === 'chromium') {
+    // What a screen reader is given: the boxes by their names, the button by its caption.
+    const tree = await page.accessibility.snapshot({ interestingOnly: true });
+    const flat = [];
+    const walk = (n) => { flat.push(`${n.role}:${n.name}`); (n.children || []).forEach(walk); };
+    walk(tree);
+    for (const name of Object.values(names)) assert.ok(flat.includes(`textbox:${name}`), name);
+    assert.ok(flat.includes('button:Set / Reset'), flat.join(', '));
+  }
+  await page.close();
+});
+
+test('Tab, Shift+Tab and the arrows on the button go round the tab order; Enter in a box does nothing', async () => {
+  const page = await openForm();
+  const order = [names.Edit1, names.Edit2, names.Edit3, names.Edit4, names.Edit5, names.Edit6,
+                 'Set / Reset'];
+  await page.keyboard.type('1');
+  for (let i = 1; i <= order.length; ++i) {
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), order[i % order.length], `Tab ${i}`);
+  }
+  // Tabbing into a box selects its text: typing replaces it.
+  await page.keyboard.type('0');
+  assert.deepEqual((await values(page))[0], '0');
+  for (let i = order.length - 1; i >= 0; --i) {
+    await shiftTab(page);
+    assert.equal(await focused(page), order[i], `Shift+Tab to ${order[i]}`);
+  }
+  await page.focus(BUTTON);
+  for (const [key, to] of [['ArrowRight', names.Edit1], ['ArrowDown', names.Edit1],
+                           ['ArrowLeft', names.Edit6], ['ArrowUp', names.Edit6]]) {
+    await page.focus(BUTTON);
+    await page.keyboard.press(key);
+    assert.equal(await focused(page), to, key);
+  }
+  // Enter and Escape in a box: no press (the empty reset box would be reported), no change.
+  await page.focus(box('Edit2'));
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
+  await settle(page);
+  assert.equal(await page.$('dialog.srl-report[open]'), null);
+  assert.deepEqual(await values(page), ['0', '', '', '', '', '']);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('six presses settle the latch as the table says (click, Enter, space)', async () => {
+  const page = await openForm();
+  const presses = [
+    // set, reset, upper OR, lower OR, Q2, Q1: Edit3, Edit4, Edit5, Edit6
+    ['0', '0', 'False', 'True', 'True', 'False'],
+    ['1', '0', 'True', 'False', 'False', 'True'],
+    ['0', '0', 'True', 'False', 'False', 'True'],
+    ['0', '1', 'True', 'True', 'False', 'False'],
+    ['0', '0', 'False', 'True', 'True', 'False'],
+    ['1', '1', 'True', 'True', 'False', 'False'],
+  ];
+  const ways = ['click', 'Enter', ' '];
+  for (const [i, [set, reset, ...outputs]] of presses.entries()) {
+    await typeInputs(page, set, reset);
+    const way = ways[i % ways.length];
+    if (way === 'click') {
+      await page.click(BUTTON);
+    } else {
+      await page.focus(BUTTON);
+      await page.keyboard.press(way);
+    }
+    await settle(page);
+    assert.deepEqual(await values(page), [set, reset, ...outputs], `press ${i + 1} by ${JSON.stringify(way)}`);
+    if (i === 1) await shot(page, 'after-press');
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// --- the report
+test('a refused text is reported with its texts; nothing behind it takes input; OK keeps everything', async () => {
+  const page = await openForm();
+  await typeInputs(page, '1', '0');
+  await page.click(BUTTON);
+  await settle(page);
+  const before = await values(page);
+  for (const [set, message] of [['abc', '"abc" is not a valid boolean.'],
+                                ['1e5000', 'Floating point overflow.']]) {
+    await typeInputs(page, set, '0');
+    const kept = await values(page);
+    await page.click(BUTTON);
+    const shown = await report(page);
+    assert.deepEqual(shown, { role: 'alertdialog', name: 'srlatch', message, lines: INSTRUCTIONS,
+                              buttons: ['OK', 'Cancel'], focus: 'OK' });
+    if (set === 'abc') await shot(page, 'report');
+    // A click on a box and typing behind the report reach nothing there.
+    const r = await page.$eval(box('Edit2'), (e) => e.getBoundingClientRect().toJSON());
+    await page.mouse.click(r.x + r.width / 2, r.y + r.height / 2);
+    await page.keyboard.type('9');
+    assert.deepEqual(await values(page), kept, 'the boxes behind the report');
+    assert.ok(await page.$('dialog.srl-report[open]'), 'the report stays');
+    // Enter answers OK wherever the focus is inside the report, on Cancel too.
+    await page.focus('dialog.srl-report button[value=cancel]');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('dialog.srl-report:not([open])');
+    await settle(page);
+    assert.equal(await focused(page), 'Set / Reset', 'the focus is back on the button');
+    assert.deepEqual(await values(page), kept, 'every box keeps its text');
+    assert.deepEqual(kept.slice(2), before.slice(2));
+  }
+  // The program goes on: a good press after OK works.
+  await typeInputs(page, '0', '1');
+  await page.click(BUTTON);
+  await settle(page);
+  assert.deepEqual((await values(page)).slice(2), ['True', 'True', 'False', 'False']);
+  assert.equal(await page.evaluate(() => window.srlatchExitCode), undefined);
+  await page.close();
+});
+
+test('Cancel or Escape in the report ends the program with exit code 0', async () => {
+  for (const answer of ['click Cancel', 'Escape']) {
+    const page = await openForm();
+    await page.click(BUTTON); // both boxes empty: refused
+    await report(page);
+    if (answer === 'Escape') await page.keyboard.press('Escape');
+    else await page.click('dialog.srl-report button[value=cancel]');
+    const end = await exitCode(page);
+    assert.equal(end.code, 0, answer);
+    assert.ok(end.windowGone, `${answer}: the window is gone`);
+    assert.match(end.line, /^srlatch has ended \(exit code 0\)\. Start it again$/, answer);
+    assert.deepEqual(page.errors, [], answer);
+    await page.close();
+  }
+});
+
+test('Cyrillic and emoji texts come through whole, both ways', async () => {
+  const page = await openForm();
+  const text = 'Привет, мир 😀👍🏽';
+  await typeInputs(page, text, '0');
+  await page.click(BUTTON);
+  const shown = await report(page);
+  assert.equal(shown.message, `"${text}" is not a valid boolean.`);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('dialog.srl-report:not([open])');
+  assert.equal((await values(page))[0], text);
+  await page.close();
+});
+
+test('a refused text of 1 MiB is reported with the message scrollable and both answers in view', async () => {
+  const page = await openForm();
+  const big = '7x'.repeat(1 << 19);
+  await page.focus(box('Edit1'));
+  if (options.browser === 'chromium') {
+    // One real text input of the whole megabyte (as a paste or an input method gives it).
+    await page.keyboard.sendCharacter(big);
+  } else {
+    // Firefox's automation types a character at a time; the megabyte is put in the box, the
+    // rest of the way is real input.
+    await page.$eval(box('Edit1'), (e, v) => { e.value = v; }, big);
+  }
+  await page.focus(box('Edit2'));
+  await page.keyboard.type('0');
+  await page.click(BUTTON);
+  const shown = await report(page);
+  assert.equal(shown.message.length, big.length + '"" is not a valid boolean.'.length);
+  assert.ok(shown.message.startsWith('"7x7x') && shown.message.endsWith('7x" is not a valid boolean.'));
+  const view = await page.$eval('dialog.srl-report', (d) => {
+    const inView = (e) => {
+      const r = e.getBoundingClientRect();
+      return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+    };
+    const m = d.querySelector('.srl-message');
+    return { ok: inView(d.querySelector('button[value=ok]')),
+             cancel: inView(d.querySelector('button[value=cancel]')),
+             scrolls: m.scrollHeight > m.clientHeight };
+  });
+  assert.deepEqual(view, { ok: true, cancel: true, scrolls: true });
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('dialog.srl-report:not([open])');
+  assert.equal((await values(page))[0].length, big.length);
+  await page.close();
+});
+
+// --- the start-up failure
+test('a start-up failure shows its report first, then ends with 217 (0 after Escape)', async () => {
+  for (const [answer, code] of [['click OK', 217], ['Enter', 217], ['Escape', 0]]) {
+    const page = await open(`${base}/failing/${path.basename(options.failing)}`);
+    const shown = await report(page);
+    assert.equal(shown.name, 'failing_startup');
+    assert.equal(shown.message, 'construction failed.');
+    assert.equal(shown.lines, INSTRUCTIONS);
+    assert.equal(await page.$('.srl-form:not([hidden])'), null, 'no window before the answer');
+    if (answer === 'click OK') await page.click('dialog.srl-report button[value=ok]');
+    else await page.keyboard.press(answer);
+    const end = await exitCode(page);
+    assert.equal(end.code, code, answer);
+    assert.ok(end.line.includes(`(exit code ${code})`), end.line);
+    await page.close();
+  }
+});
+
+// --- the single file
+test('the single file runs opened from the disk, fetching nothing', async () => {
+  const page = await browser.newPage();
+  const requests = [];
+  page.on('request', (r) => requests.push(r.url()));
+  await page.goto(`file://${path.resolve(options.single)}`);
+  await page.waitForSelector('.srl-form:not([hidden])');
+  await typeInputs(page, '1', '0');
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('Tab'); // past the outputs
+  assert.equal(await focused(page), 'Set / Reset');
+  await page.keyboard.press('Enter');
+  await settle(page);
+  assert.deepEqual(await values(page), ['1', '0', 'True', 'False', 'False', 'True']);
+  assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:')), []);
+  await page.close();
+});
