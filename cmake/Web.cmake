@@ -14,13 +14,24 @@ function(srlatch_web_page target)
     cmake_parse_arguments(P "SINGLE_FILE" "NAME;DIR" "" ${ARGN})
     set(shell ${CMAKE_CURRENT_BINARY_DIR}/${target}-shell.html)
     set(SRLATCH_PAGE_NAME ${P_NAME})
-    configure_file(${PROJECT_SOURCE_DIR}/src/platform/dom/shell.html ${shell} @ONLY)
     set_target_properties(${target} PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${P_DIR})
     # The page is small and written by hand; the toolchain's HTML minifier is not needed.
     target_link_options(${target} PRIVATE "SHELL:--shell-file ${shell}" -sENVIRONMENT=web
                         -sMINIFY_HTML=0)
+    # The smaller allocator: the program allocates little, and every byte is on the wire.
+    target_link_options(${target} PRIVATE -sMALLOC=emmalloc)
     if(P_SINGLE_FILE)
         target_link_options(${target} PRIVATE -sSINGLE_FILE=1)
+        set(SRLATCH_PAGE_PRELOAD "")
+    else()
+        # The wasm is asked for with the page, not only once its script has run.
+        get_target_property(output ${target} OUTPUT_NAME)
+        if(NOT output)
+            set(output ${target})
+        endif()
+        set(SRLATCH_PAGE_PRELOAD
+            "<link rel=\"preload\" href=\"${output}.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>")
     endif()
+    configure_file(${PROJECT_SOURCE_DIR}/src/platform/dom/shell.html ${shell} @ONLY)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell})
 endfunction()

@@ -1,5 +1,15 @@
-// What the DOM back end shares inside itself: the page's side of it (page.js), called from
-// C++. Elements are named by small whole numbers that the page hands out.
+// The DOM back end (the browser, WebAssembly): what it shares inside itself, the page's side
+// of it (page.js) called from C++. Elements are named by small whole numbers the page hands out.
+//
+// Implements: the form as an element of the client size at the page's top left, labels,
+// <input> boxes and a <button> at the layout's places with its captions and colours; the
+// tab order, select-on-Tab, Enter and space on the button, the arrows on it; the accessible
+// names (aria-label); the report as a modal <dialog> (role alertdialog); the event loop,
+// which waits in the page (Asyncify) for the next press; resources compiled into the program.
+// Differs from the desktop: the page cannot close itself, so the end of the program leaves
+// a line with its exit code on the page; there is no task-bar entry and no window icon; the
+// title bar is the page's title; the window's place on the screen (Left, Top) is kept but not
+// used; label and box fonts are the page's, not the system's.
 #pragma once
 
 #include <string>

@@ -1,0 +1,167 @@
+// Size and ready-time benchmark of the browser build; not a test.
+//
+//   NODE_PATH=tests/web/node_modules node bench/web/run.js [--build build/web] [--loads 9]
+//
+// Bytes: every file of the site and the single page, as they are and gzipped (-9), and what
+// Chromium transferred for one load of the site. Ready: from the request to the first moment
+// a press has an effect (the window shown, the program waiting for input, and painted), set
+// against the first paint of a plain page holding the same fifteen controls and no script;
+// cold loads (a fresh browser context, no cache), interleaved, median of --loads, at full speed
+// and with the CPU slowed 4x. A press is then made for real to show that it had an effect.
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
+
+const args = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const root = path.resolve(__dirname, '..', '..');
+const build = path.resolve(args.build || path.join(root, 'build', 'web'));
+const loads = Number(args.loads || 9);
+const site = path.join(build, 'site');
+const single = path.join(build, 'srlatch.html');
+
+// --- the plain page: the layout's fifteen controls as static HTML, in the program's styles
+function plainPage() {
+  const objects = [];
+  for (const raw of fs.readFileSync(path.join(root, 'resources', 'tform1.layout'), 'utf8').split('\n')) {
+    const line = raw.trim();
+    let m;
+    if ((m = /^(form|control) (\w+): (\w+)$/.exec(line))) objects.push({ className: m[3] });
+    else if ((m = /^(\w+) = (.*)$/.exec(line)) && objects.length) {
+      objects[objects.length - 1][m[1]] = m[2].startsWith('"') ? JSON.parse(m[2]) : m[2];
+    }
+  }
+  const shell = fs.readFileSync(path.join(root, 'src', 'platform', 'dom', 'shell.html'), 'utf8');
+  const style = /<style>[\s\S]*<\/style>/.exec(shell)[0];
+  const [form, ...controls] = objects;
+  const esc = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  const items = controls.map((c) => {
+    const at = `left:${c.Left}px;top:${c.Top}px`;
+    if (c.className === 'TLabel') {
+      const bg = c.Transparent === 'false' ? ';background:yellow' : '';
+      return `<span class="srl-label" style="${at}${bg}">${esc(c.Caption)}</span>`;
+    }
+    const size = `;width:${c.Width}px;height:${c.Height}px`;
+    if (c.className === 'TEdit') {
+      return `<input class="srl-edit" style="${at}${size}" aria-label="${esc(c.AccessibleName)}">`;
+    }
+    return `<button class="srl-button" type="button" style="${at}${size}">${esc(c.Caption)}</button>`;
+  });
+  return `<!doctype html><html lang="en"><head><meta charset="utf-8"><link rel="icon" href="data:,">` +
+    `<title>${form.Caption}</title>${style}</head><body><div id="srlatch"><div class="srl-form" ` +
+    `style="width:${form.ClientWidth}px;height:${form.ClientHeight}px">${items.join('')}</div></div></body></html>`;
+}
+
+const plain = plainPage();
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = http.createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname;
+  if (name === '/plain.html') {
+    res.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' });
+    res.end(plain);
+    return;
+  }
+  fs.readFile(path.join(site, name === '/' ? 'index.html' : name), (err, data) => {
+    if (err) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'text/html', 'Cache-Control': 'no-store' });
+    res.end(data);
+  });
+});
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const n = s.length; return n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2; };
+const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+
+function sizes() {
+  const rows = [];
+  let raw = 0;
+  let gz = 0;
+  for (const f of ['index.html', 'index.js', 'index.wasm']) {
+    const data = fs.readFileSync(path.join(site, f));
+    const g = zlib.gzipSync(data, { level: 9 }).length;
+    raw += data.length;
+    gz += g;
+    rows.push(`  site/${f.padEnd(12)} ${kb(data.length).padStart(10)}  gzipped ${kb(g).padStart(9)}`);
+  }
+  rows.push(`  site in all         ${kb(raw).padStart(10)}  gzipped ${kb(gz).padStart(9)}`);
+  const s = fs.readFileSync(single);
+  rows.push(`  srlatch.html        ${kb(s.length).padStart(10)}  gzipped ${kb(zlib.gzipSync(s, { level: 9 }).length).padStart(9)}`);
+  return rows.join('\n');
+}
+
+// One cold load: a fresh context, no cache. Returns ms from the request to ready.
+async function load(browser, url, program, throttle) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setCacheEnabled(false);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  let transferred = 0;
+  await cdp.send('Network.enable');
+  cdp.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
+  if (program) {
+    // The moment the window is shown: the program then waits for its first press.
+    await page.evaluateOnNewDocument(() => {
+      new MutationObserver((_, observer) => {
+        const form = document.querySelector('.srl-form');
+        if (form && !form.hidden) {
+          window.srlatchShownAt = performance.now();
+          observer.disconnect();
+        }
+      }).observe(document, { subtree: true, childList: true, attributes: true });
+    });
+  }
+  await page.goto(url, { waitUntil: 'load' });
+  let ready;
+  if (program) {
+    await page.waitForFunction(() => window.srlatchShownAt !== undefined);
+    // Painted too: the first contentful paint comes with the window, the page has nothing else.
+    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
+    ready = await page.evaluate(() => Math.max(window.srlatchShownAt,
+      performance.getEntriesByName('first-contentful-paint')[0].startTime));
+    // The press that shows it: both boxes empty, so the report opens.
+    await page.click('button.srl-button');
+    await page.waitForSelector('dialog.srl-report[open]', { timeout: 5000 });
+  } else {
+    await page.waitForFunction(() => performance.getEntriesByName('first-paint').length);
+    ready = await page.evaluate(() => performance.getEntriesByName('first-paint')[0].startTime);
+  }
+  await context.close();
+  return { ready, transferred };
+}
+
+(async () => {
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium', headless: true, pipe: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  try {
+    console.log(`bytes (${build})\n${sizes()}`);
+    for (const throttle of [1, 4]) {
+      const program = [];
+      const bare = [];
+      let transferred = 0;
+      await load(browser, `${base}/`, true, throttle); // warm the browser itself, not counted
+      for (let i = 0; i < loads; ++i) {
+        const p = await load(browser, `${base}/`, true, throttle);
+        program.push(p.ready);
+        transferred = p.transferred;
+        bare.push((await load(browser, `${base}/plain.html`, false, throttle)).ready);
+      }
+      const a = median(program);
+      const b = median(bare);
+      console.log(`\nCPU ${throttle}x, ${loads} cold loads each, interleaved (ms from the request)`);
+      console.log(`  srlatch ready     median ${a.toFixed(1)}  [${program.map((x) => x.toFixed(0)).join(' ')}]`);
+      console.log(`  plain first paint median ${b.toFixed(1)}  [${bare.map((x) => x.toFixed(0)).join(' ')}]`);
+      console.log(`  ratio ${(a / b).toFixed(2)}   (site transferred uncompressed: ${kb(transferred)})`);
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+})().catch((e) => { console.error(e); process.exit(1); });
