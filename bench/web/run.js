@@ -8,6 +8,7 @@
 // against the first paint of a plain page holding the same fifteen controls and no script;
 // cold loads (a fresh browser context, no cache), interleaved, median of --loads, at full speed
 // and with the CPU slowed 4x. A press is then made for real to show that it had an effect.
+// Report: from the press on a refused text of 1 MiB to its report shown and painted.
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -132,6 +133,31 @@ async function load(browser, url, program, throttle) {
   return { ready, transferred };
 }
 
+// From the click on the button (the event's own time) to the report painted, with a refused
+// text of `size` characters in the set box.
+async function bigReport(browser, url, size) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForSelector('.srl-form:not([hidden])');
+  await page.focus('input[aria-label="Set (S)"]');
+  await page.keyboard.sendCharacter('7x'.repeat(size / 2));
+  await page.evaluate(() => {
+    window.pressedAt = undefined;
+    document.querySelector('button.srl-button').addEventListener('click', (e) => {
+      window.pressedAt = e.timeStamp;
+    }, { capture: true, once: true });
+  });
+  await page.click('button.srl-button');
+  await page.waitForSelector('dialog.srl-report[open]');
+  const ms = await page.evaluate(() => new Promise((resolve) => {
+    // The frame after the one that shows it: the report has been painted by then.
+    requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - window.pressedAt)));
+  }));
+  await context.close();
+  return ms;
+}
+
 (async () => {
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -160,6 +186,9 @@ async function load(browser, url, program, throttle) {
       console.log(`  plain first paint median ${b.toFixed(1)}  [${bare.map((x) => x.toFixed(0)).join(' ')}]`);
       console.log(`  ratio ${(a / b).toFixed(2)}   (site transferred uncompressed: ${kb(transferred)})`);
     }
+    const times = [];
+    for (let i = 0; i < 5; ++i) times.push(await bigReport(browser, `${base}/`, 1 << 20));
+    console.log(`\nreport of a refused 1 MiB text, press to painted: median ${median(times).toFixed(0)} ms  [${times.map((x) => x.toFixed(0)).join(' ')}]`);
   } finally {
     await browser.close();
     server.close();

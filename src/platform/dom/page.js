@@ -77,6 +77,29 @@ mergeInto(LibraryManager.library, {
         if (!(e instanceof ExitStatus)) throw e;
       }
     },
+    // A long message goes in as blocks the page lays out only when they scroll into view:
+    // a megabyte laid out at once would hold the report back for a second. The text itself
+    // stays whole (a character pair is never cut).
+    chunk: 4096,
+    fill: function(element, text) {
+      element.textContent = '';
+      if (text.length <= SRL.chunk) {
+        element.textContent = text;
+        return;
+      }
+      var blocks = document.createDocumentFragment();
+      for (var at = 0; at < text.length;) {
+        var end = Math.min(at + SRL.chunk, text.length);
+        var last = text.charCodeAt(end - 1);
+        if (end < text.length && last >= 0xD800 && last <= 0xDBFF) ++end;
+        var block = document.createElement('div');
+        block.className = 'srl-chunk';
+        block.textContent = text.slice(at, end);
+        blocks.appendChild(block);
+        at = end;
+      }
+      element.appendChild(blocks);
+    },
     report: null,
     makeReport: function() {
       var dialog = document.createElement('dialog');
@@ -286,7 +309,7 @@ mergeInto(LibraryManager.library, {
       var lines = parts.length >= 3 ? parts.splice(parts.length - 2, 2) : [];
       while (parts.length && parts[parts.length - 1] === '') parts.pop();
       report.title.textContent = title;
-      report.message.textContent = parts.join(String.fromCharCode(10));
+      SRL.fill(report.message, parts.join(String.fromCharCode(10)));
       report.lines.textContent = lines.join(String.fromCharCode(10));
       report.message.scrollTop = 0;
       var before = document.activeElement;
