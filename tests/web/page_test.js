@@ -350,6 +350,12 @@ test('Cancel or Escape in the report ends the program with exit code 0', async (
     assert.ok(end.windowGone, `${answer}: the window is gone`);
     assert.match(end.line, /^srlatch has ended \(exit code 0\)\. Start it again$/, answer);
     assert.deepEqual(page.errors, [], answer);
+    if (answer === 'Escape') {
+      // The line's link starts the program again, with its window as at the first start.
+      await Promise.all([page.waitForNavigation(), page.click('#srlatch-ended a')]);
+      await page.waitForSelector('.srl-form:not([hidden])');
+      assert.deepEqual(await values(page), ['', '', '', '', '', '']);
+    }
     await page.close();
   }
 });
