@@ -166,7 +166,6 @@ mergeInto(LibraryManager.library, {
   srl_create_form: function() {
     var form = document.createElement('div');
     form.className = 'srl-form';
-    form.setAttribute('role', 'application');
     form.hidden = true;
     form.srlTabOrder = [];
     form.addEventListener('keydown', function(event) { SRL.keydown(form, event); });
