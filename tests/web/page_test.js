@@ -83,13 +83,25 @@ const watchdog = setTimeout(async () => {
 }, 200000);
 watchdog.unref();
 
+// The browser is started through setpriv so that it is ended with this process even when
+// that is killed outright (Chromium also ends when its pipe to us closes).
+function launcher() {
+  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'srlatch-page-test-'));
+  const file = path.join(dir, options.browser);
+  fs.writeFileSync(file, `#!/bin/sh\nexec /usr/bin/setpriv --pdeathsig KILL ${executable} "$@"\n`,
+                   { mode: 0o755 });
+  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
+  return file;
+}
+
 before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   base = `http://127.0.0.1:${server.address().port}`;
+  const started = fs.existsSync('/usr/bin/setpriv') ? launcher() : executable;
   browser = await puppeteer.launch(options.browser === 'firefox'
-    ? { browser: 'firefox', executablePath: executable, headless: true }
+    ? { browser: 'firefox', executablePath: started, headless: true }
     : {
-        executablePath: executable, headless: true, pipe: true,
+        executablePath: started, headless: true, pipe: true,
         args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync'],
       });
