@@ -1,6 +1,6 @@
 # Writes a C++ source that carries files as the program's raw-data resources.
 #   cmake -DOUT=x.cpp -DRESOURCES="NAME=path;NAME=path" -P embed.cmake
-set(text "// Made by cmake/web/embed.cmake; do not edit.\n#include \"platform/dom/page.h\"\n\n")
+set(text "// Made by cmake/web/embed.cmake; do not edit.\n#include \"platform/dom/private.h\"\n\n")
 set(table "")
 set(i 0)
 foreach(entry IN LISTS RESOURCES)

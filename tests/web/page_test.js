@@ -277,6 +277,14 @@ test('Tab, Shift+Tab and the arrows on the button go round the tab order; Enter 
   await settle(page);
   assert.equal(await page.$('dialog.srl-report[open]'), null);
   assert.deepEqual(await values(page), ['0', '', '', '', '', '']);
+  // The first click into a box selects its text; a click in the box that has the focus
+  // places the caret.
+  await page.click(box('Edit1'));
+  await page.keyboard.type('1');
+  assert.equal((await values(page))[0], '1');
+  await page.click(box('Edit1'));
+  await page.keyboard.type('x');
+  assert.equal((await values(page))[0].length, 2);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

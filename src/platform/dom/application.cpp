@@ -4,8 +4,8 @@
 #include "errors/exceptions.h"
 #include "platform/backend.h"
 #include "platform/dom/error_dialog.h"
-#include "platform/dom/forms.h"
-#include "platform/dom/page.h"
+#include "platform/dom/form.h"
+#include "platform/dom/private.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -81,8 +81,8 @@ TForm* activeForm() {
     return TForm::fromElement(dom::srl_active_form());
 }
 
-bool askReport(TForm* owner, const std::string& title, const std::string& body) {
-    return dom::askReport(owner, title, body);
+ReportAnswer askReport(TForm* owner, const ErrorReport& report) {
+    return dom::askReport(owner, report);
 }
 
 } // namespace platform::backend

@@ -1,15 +1,16 @@
 // The modal error report on the page: a <dialog> shown with showModal(), role alertdialog,
-// named by its title, with the message scrollable inside it and "OK" (focused) and "Cancel".
+// named by its title, with the message scrollable inside it and the report's default button
+// (focused) and cancel button.
 #pragma once
 
-#include <string>
+#include "platform/error_report.h"
 
 class TForm;
 
 namespace platform::dom {
 
-// `body` lines are separated by CR characters. Waits for the answer: true for OK, false for
-// Cancel, Escape or a close.
-bool askReport(TForm* owner, const std::string& title, const std::string& body);
+// Shows the report and waits for its answer; Escape and a close answer as its cancel button
+// does.
+ReportAnswer askReport(TForm* owner, const ErrorReport& report);
 
 } // namespace platform::dom

@@ -1,6 +1,6 @@
 // The DOM back end's side in the page: forms and controls as elements, the keys a desktop
 // window gives them, the event queue the program's loop waits on, and the modal report.
-// Linked into the program with --js-library; called from C++ through page.h.
+// Linked into the program with --js-library; called from C++ through private.h.
 mergeInto(LibraryManager.library, {
   $SRL: {
     elements: [null],  // element number -> DOM element; 0 is never used
@@ -99,6 +99,20 @@ mergeInto(LibraryManager.library, {
         at = end;
       }
       element.appendChild(blocks);
+    },
+    // A caption with "&" before its access key ("&&" for an "&" of its own).
+    caption: function(button, text) {
+      var shown = '';
+      var key = '';
+      for (var i = 0; i < text.length; ++i) {
+        if (text[i] === '&' && i + 1 < text.length) {
+          ++i;
+          if (text[i] !== '&' && !key) key = text[i].toLowerCase();
+        }
+        shown += text[i];
+      }
+      button.textContent = shown;
+      button.accessKey = key;
     },
     report: null,
     makeReport: function() {
@@ -216,6 +230,16 @@ mergeInto(LibraryManager.library, {
       element.spellcheck = false;
       element.autocomplete = 'off';
       element.tabIndex = -1;
+      // The first click into the box selects its whole text, unless it drags a selection.
+      element.addEventListener('mousedown', function() {
+        element.srlSelectOnUp = document.activeElement !== element;
+      });
+      element.addEventListener('click', function() {
+        if (element.srlSelectOnUp && element.selectionStart === element.selectionEnd) {
+          element.select();
+        }
+        element.srlSelectOnUp = false;
+      });
     } else {
       element = document.createElement('button');
       element.type = 'button';
@@ -266,6 +290,13 @@ mergeInto(LibraryManager.library, {
       opaque ? 'rgb(' + red + ',' + green + ',' + blue + ')' : 'transparent';
   },
 
+  srl_measure__deps: ['$SRL'],
+  srl_measure: function(id, widthPtr, heightPtr) {
+    var r = SRL.elements[id].getBoundingClientRect();
+    HEAP32[widthPtr >> 2] = Math.ceil(r.width);
+    HEAP32[heightPtr >> 2] = Math.ceil(r.height);
+  },
+
   srl_set_accessible_name__deps: ['$SRL'],
   srl_set_accessible_name: function(id, ptr, length) {
     SRL.elements[id].setAttribute('aria-label', SRL.text(ptr, length));
@@ -298,16 +329,21 @@ mergeInto(LibraryManager.library, {
   },
 
   srl_ask_report__deps: ['$SRL'],
-  srl_ask_report: function(ownerId, titlePtr, titleLength, bodyPtr, bodyLength) {
+  srl_ask_report: function(ownerId, titlePtr, titleLength, bodyPtr, bodyLength, okPtr,
+                           okLength, cancelPtr, cancelLength) {
     var title = SRL.text(titlePtr, titleLength);
     var body = SRL.text(bodyPtr, bodyLength);
+    var ok = SRL.text(okPtr, okLength);
+    var cancel = SRL.text(cancelPtr, cancelLength);
     return SRL.sleep(function(wakeUp) {
       var report = SRL.report || (SRL.report = SRL.makeReport());
       // The body: the message, an empty line, then the two lines about the answers.
-      var parts = body.split(String.fromCharCode(13));
+      var parts = body.split(String.fromCharCode(10));
       var lines = parts.length >= 3 ? parts.splice(parts.length - 2, 2) : [];
       while (parts.length && parts[parts.length - 1] === '') parts.pop();
       report.title.textContent = title;
+      SRL.caption(report.ok, ok);
+      SRL.caption(report.cancel, cancel);
       SRL.fill(report.message, parts.join(String.fromCharCode(10)));
       report.lines.textContent = lines.join(String.fromCharCode(10));
       report.message.scrollTop = 0;

@@ -1,6 +1,9 @@
-#include "platform/dom/forms.h"
+#include "platform/dom/form.h"
 
-#include "platform/dom/page.h"
+#include "platform/dom/button.h"
+#include "platform/dom/edit.h"
+#include "platform/dom/label.h"
+#include "platform/dom/private.h"
 #include "platform/layout.h"
 
 #include <algorithm>
@@ -35,16 +38,22 @@ void TForm::layoutCaption(const std::string& utf8) {
     platform::dom::srl_set_page_title(caption_.data(), static_cast<int>(caption_.size()));
 }
 
-TControl& TForm::layoutCreate(const std::string& className) {
+TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
+    // An element added later is drawn above those made before it.
     std::unique_ptr<TDomControl> control;
-    if (className == "TLabel") {
+    switch (controlClass.kind) {
+    case platform::ControlKind::Label:
         control = std::make_unique<TLabel>(*this);
-    } else if (className == "TEdit") {
+        break;
+    case platform::ControlKind::Edit:
         control = std::make_unique<TEdit>(*this);
-    } else if (className == "TButton") {
+        break;
+    case platform::ControlKind::Button:
         control = std::make_unique<TButton>(*this);
-    } else {
-        throw platform::ELayoutError("no control class " + className);
+        break;
+    }
+    if (!control) {
+        throw platform::ELayoutError("no control class " + std::string(controlClass.name));
     }
     controls_.push_back(std::move(control));
     return *controls_.back();

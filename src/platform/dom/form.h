@@ -2,8 +2,8 @@
 // top left, with its controls at fixed positions; the page's title is its caption.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/dom/controls.h"
+#include "platform/dom/dom_control.h"
+#include "platform/layout_form.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +26,7 @@ public:
     void layoutName(const std::string& name) override { name_ = name; }
     void layoutPlace(int left, int top, int clientWidth, int clientHeight) override;
     void layoutCaption(const std::string& utf8) override;
-    TControl& layoutCreate(const std::string& className) override;
+    TControl& layoutCreate(const platform::ControlClass& controlClass) override;
     void layoutTabOrder(const std::vector<TControl*>& order) override;
 
     // The controls in stored order.

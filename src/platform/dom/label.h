@@ -1,0 +1,35 @@
+// The label in the browser: a <span> that keeps its caption's blanks, sized by the page to
+// its caption plus a pixel each way.
+#pragma once
+
+#include "platform/dom/dom_control.h"
+#include "platform/layout_value.h"
+
+#include <string>
+
+class TLabel : public TDomControl {
+public:
+    explicit TLabel(TForm& owner);
+
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+
+    const std::string& Caption() const { return caption_; }
+    // As the page lays it out: the caption as one line, plus one pixel each way.
+    Size autoSize() const;
+
+    void layoutBounds(int left, int top, int width, int height) override;
+    void layoutCaption(const std::string& utf8) override;
+    void layoutColor(platform::Rgb color) override;
+    void layoutTransparent(bool transparent) override;
+
+private:
+    void paint();
+
+    std::string caption_;
+    platform::Rgb color_{};
+    bool hasColor_ = false;
+    bool transparent_ = true;
+};
