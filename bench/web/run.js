@@ -142,6 +142,8 @@ async function bigReport(browser, url, size) {
   await page.waitForSelector('.srl-form:not([hidden])');
   await page.focus('input[aria-label="Set (S)"]');
   await page.keyboard.sendCharacter('7x'.repeat(size / 2));
+  // The typed text shown first, as the user sees it before pressing.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.evaluate(() => {
     window.pressedAt = undefined;
     document.querySelector('button.srl-button').addEventListener('click', (e) => {
