@@ -18,6 +18,8 @@ set(SRLATCH_MAINTAINER "srlatch developers <srlatch@example.org>"
 # The date of this version, as the metainfo's <release> gives it, and in the changelog's form.
 set(SRLATCH_RELEASE_DATE "2026-12-21")
 set(SRLATCH_RELEASE_DATE_RFC2822 "Mon, 21 Dec 2026 00:00:00 +0000")
+# The project's page: the Windows installer names it in Add/Remove Programs.
+set(SRLATCH_HELP_URL "https://github.com/srlatch/srlatch" CACHE STRING "The project's web page")
 
 if(NOT TARGET srlatch)
     # A core-only build (cross or fuzz) has no program to package.
@@ -55,6 +57,32 @@ if(WIN32)
         install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
     endif()
     set(CPACK_PACKAGE_FILE_NAME srlatch-${PROJECT_VERSION}-win64)
+
+    # The installer (target "msi", built with the program when wixl is there): the same
+    # three files into Program Files, a Start-menu shortcut, an Add/Remove Programs entry.
+    find_program(SRLATCH_WIXL NAMES wixl)
+    mark_as_advanced(SRLATCH_WIXL)
+    set(SRLATCH_MSI ${PROJECT_BINARY_DIR}/srlatch-${PROJECT_VERSION}-x64.msi)
+    # Everything BuildMsi.cmake needs but the version, the stage folder and the output: the
+    # tests build installers of other versions with the same arguments.
+    set(SRLATCH_MSI_ARGS -DWIXL=${SRLATCH_WIXL} -DWXS=${SRLATCH_RESOURCES}/srlatch.wxs
+        -DHELP_LINK=${SRLATCH_HELP_URL}
+        -DEXE=$<TARGET_FILE:srlatch> -DREADME=${PROJECT_SOURCE_DIR}/README.md
+        -DLICENCE=${PROJECT_SOURCE_DIR}/LICENSE -DICON=${SRLATCH_RESOURCES}/mainicon.ico)
+    if(SRLATCH_WIXL)
+        add_custom_command(OUTPUT ${SRLATCH_MSI}
+                           COMMAND ${CMAKE_COMMAND} ${SRLATCH_MSI_ARGS} -DVERSION=${PROJECT_VERSION}
+                                   -DSTAGE=${PROJECT_BINARY_DIR}/msi-stage -DOUTPUT=${SRLATCH_MSI}
+                                   -P ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake
+                           DEPENDS srlatch ${SRLATCH_RESOURCES}/srlatch.wxs ${PROJECT_SOURCE_DIR}/README.md
+                                   ${PROJECT_SOURCE_DIR}/LICENSE ${SRLATCH_RESOURCES}/mainicon.ico
+                                   ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake
+                           COMMENT "Building the installer srlatch-${PROJECT_VERSION}-x64.msi" VERBATIM)
+        add_custom_target(msi ALL DEPENDS ${SRLATCH_MSI})
+    else()
+        add_custom_target(msi COMMAND ${CMAKE_COMMAND} -E echo "msi: needs wixl (Debian package wixl)"
+                          COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+    endif()
 endif()
 
 # --- Install tree ---------------------------------------------------------------------------
@@ -173,6 +201,19 @@ if(BUILD_TESTING)
                  COMMAND ${SRLATCH_APPSTREAMCLI} validate --no-net --no-color
                          ${SRLATCH_RESOURCES}/${SRLATCH_APP_ID}.metainfo.xml)
         set_tests_properties(packaging_metainfo PROPERTIES LABELS packaging)
+    endif()
+
+    find_program(SRLATCH_MSIDUMP NAMES msidump)
+    mark_as_advanced(SRLATCH_MSIDUMP)
+    if(WIN32 AND SRLATCH_PYTHON3 AND SRLATCH_WIXL AND SRLATCH_MSIDUMP)
+        # the installer's tables and files, read on the build machine
+        add_test(NAME packaging_msi
+                 COMMAND ${SRLATCH_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-msi ${SRLATCH_MSI}
+                         ${PROJECT_VERSION} ${SRLATCH_RESOURCES}/srlatch.wxs $<TARGET_FILE:srlatch>
+                         ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+                         ${SRLATCH_RESOURCES}/mainicon.ico
+                         -- ${CMAKE_COMMAND} ${SRLATCH_MSI_ARGS} ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake)
+        set_tests_properties(packaging_msi PROPERTIES LABELS packaging)
     endif()
 
     if(UNIX AND NOT APPLE)
