@@ -214,6 +214,14 @@ if(BUILD_TESTING)
                          ${SRLATCH_RESOURCES}/mainicon.ico
                          -- ${CMAKE_COMMAND} ${SRLATCH_MSI_ARGS} ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake)
         set_tests_properties(packaging_msi PROPERTIES LABELS packaging)
+
+        # the installer run under Wine: install, shortcut, upgrade, downgrade, uninstall
+        add_test(NAME win32_msi
+                 COMMAND ${SRLATCH_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/win32/test_msi.py ${SRLATCH_MSI}
+                         ${PROJECT_VERSION}
+                         -- ${CMAKE_COMMAND} ${SRLATCH_MSI_ARGS} ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake)
+        set_tests_properties(win32_msi PROPERTIES LABELS "win32;packaging" RESOURCE_LOCK wine_input
+                             TIMEOUT 300 ENVIRONMENT SRLATCH_WINE_STATE=${PROJECT_BINARY_DIR}/wine)
     endif()
 
     if(UNIX AND NOT APPLE)
