@@ -208,7 +208,7 @@ if(BUILD_TESTING)
     if(WIN32 AND SRLATCH_PYTHON3 AND SRLATCH_WIXL AND SRLATCH_MSIDUMP)
         # the installer's tables and files, read on the build machine
         add_test(NAME packaging_msi
-                 COMMAND ${SRLATCH_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-msi ${SRLATCH_MSI}
+                 COMMAND ${SRLATCH_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/packaging/msi_test.py ${SRLATCH_MSI}
                          ${PROJECT_VERSION} ${SRLATCH_RESOURCES}/srlatch.wxs $<TARGET_FILE:srlatch>
                          ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
                          ${SRLATCH_RESOURCES}/mainicon.ico

@@ -15,7 +15,7 @@ msiextract):
   6. the ProductCode: the same for two builds of one version, another for another version
      (rebuilt with BuildMsi.cmake and the arguments after --).
 
-Usage: scripts/check-msi MSI VERSION WXS EXE README LICENSE ICON -- CMAKE [BUILDMSI_ARGS...] SCRIPT
+The CTest test packaging_msi; by hand: msi_test.py MSI VERSION WXS EXE README LICENSE ICON -- CMAKE [BUILDMSI_ARGS...] SCRIPT
 """
 
 import os
@@ -38,7 +38,7 @@ def check(condition, what):
 def tool(name):
     path = shutil.which(name)
     if not path:
-        print("check-msi: %s not found" % name, file=sys.stderr)
+        print("msi_test: %s not found" % name, file=sys.stderr)
         sys.exit(1)
     return path
 
@@ -181,9 +181,9 @@ def main(argv):
         check(again == code, "a rebuild of %s has the same ProductCode" % version)
         check(other not in (None, code), "another version has another ProductCode (%s)" % other)
     if failures:
-        print("check-msi: %d check(s) failed" % len(failures))
+        print("msi_test: %d check(s) failed" % len(failures))
         return 1
-    print("check-msi: all checks passed")
+    print("msi_test: all checks passed")
     return 0
 
 
