@@ -1,6 +1,9 @@
 # One place for the project's warning flags and for adding a test with them.
 option(SRLATCH_WERROR "Treat warnings as errors" OFF)
 
+# The Windows program, and its start-up yardstick built as it is.
+set(SRLATCH_LTO_PROGRAMS srlatch bench_bare_window)
+
 # srlatch_warnings(target): the warning flags, and the flags that every target of the project
 # shares (called for each one).
 function(srlatch_warnings target)
@@ -15,7 +18,7 @@ function(srlatch_warnings target)
         get_target_property(type ${target} TYPE)
         if(type STREQUAL "STATIC_LIBRARY")
             target_compile_options(${target} PRIVATE -flto=auto -ffat-lto-objects)
-        elseif(target STREQUAL "srlatch")
+        elseif(target IN_LIST SRLATCH_LTO_PROGRAMS)
             target_compile_options(${target} PRIVATE -flto=auto)
             target_link_options(${target} PRIVATE -flto=auto)
         elseif(type STREQUAL "EXECUTABLE")
