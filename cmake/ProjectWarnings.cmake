@@ -1,29 +1,10 @@
 # One place for the project's warning flags and for adding a test with them.
 option(SRLATCH_WERROR "Treat warnings as errors" OFF)
 
-# The Windows program, and its start-up yardstick built as it is.
-set(SRLATCH_LTO_PROGRAMS srlatch bench_bare_window)
-
-# srlatch_warnings(target): the warning flags, and the flags that every target of the project
-# shares (called for each one).
 function(srlatch_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
     if(SRLATCH_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
-    endif()
-    if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        # The Windows program is linked with link-time optimisation (a tenth smaller). Its
-        # libraries carry the optimiser's form beside the machine code, so that every other
-        # program links them without: GCC 12 fails on GoogleTest's code under it.
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "STATIC_LIBRARY")
-            target_compile_options(${target} PRIVATE -flto=auto -ffat-lto-objects)
-        elseif(target IN_LIST SRLATCH_LTO_PROGRAMS)
-            target_compile_options(${target} PRIVATE -flto=auto)
-            target_link_options(${target} PRIVATE -flto=auto)
-        elseif(type STREQUAL "EXECUTABLE")
-            target_link_options(${target} PRIVATE -fno-lto)
-        endif()
     endif()
 endfunction()
 
