@@ -38,15 +38,17 @@ endif()
 # default manifest by itself once the program brings one.
 if(WIN32)
     target_sources(srlatch PRIVATE ${SRLATCH_RESOURCES}/srlatch.rc)
-    set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc APPEND PROPERTY OBJECT_DEPENDS
+    # (set in the program's folder: a source's properties belong to a folder)
+    set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc DIRECTORY ${PROJECT_SOURCE_DIR}/src
+                 APPEND PROPERTY OBJECT_DEPENDS
                  ${SRLATCH_RESOURCES}/mainicon.ico ${SRLATCH_RESOURCES}/srlatch.manifest)
     if(MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC")
         # LINKER: also reaches link.exe/lld-link through a GNU-style clang driver
         target_link_options(srlatch PRIVATE "LINKER:/MANIFEST:NO")
     endif()
     if(EXISTS ${SRLATCH_RESOURCES}/tform1.layout)
-        set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc APPEND PROPERTY OBJECT_DEPENDS
-                     ${SRLATCH_RESOURCES}/tform1.layout)
+        set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc DIRECTORY ${PROJECT_SOURCE_DIR}/src
+                     APPEND PROPERTY OBJECT_DEPENDS ${SRLATCH_RESOURCES}/tform1.layout)
     endif()
 
     # The zip (cpack -G ZIP) is unpacked anywhere and run from there: the program at its top,
