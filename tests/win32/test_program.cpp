@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <filesystem>
 
 using namespace win32test;
@@ -76,6 +78,7 @@ public:
     }
 
     bool running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+    HANDLE process() const { return pi_.hProcess; }
 
     // The exit code, or -1 when it has not ended within `ms`.
     long exitCode(int ms = 8000) const {
@@ -287,6 +290,40 @@ TEST(Win32Program, TheReportOfALongTextFitsTheScreenAndAnswers) {
         }
         EXPECT_EQ(child.exitCode(15000), 0);
     }
+}
+
+bool loaded(HANDLE process, const wchar_t* dll) {
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    if (!EnumProcessModules(process, modules, sizeof(modules), &bytes)) {
+        return false;
+    }
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE); ++i) {
+        wchar_t name[MAX_PATH] = {};
+        if (GetModuleBaseNameW(process, modules[i], name, MAX_PATH) && _wcsicmp(name, dll) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The boxes' accessible names cost nothing at start-up: COM and oleacc come only when an
+// accessibility client first asks a box for its object.
+TEST(Win32Program, TheAccessibilityServiceStartsWhenAClientAsks) {
+    Child child(srlatch);
+    HWND form = child.waitWindow("srlatch.TForm");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return loaded(child.process(), L"user32.dll"); }))
+        << "the program's modules cannot be read here";
+    Sleep(300); // past the first paint and whatever follows it at once
+    // (ole32 itself may come with the common controls, as Wine's do)
+    EXPECT_FALSE(loaded(child.process(), L"oleacc.dll"));
+    EXPECT_FALSE(loaded(child.process(), L"oleaut32.dll"));
+    // what AccessibleObjectFromWindow sends first
+    SendMessageW(childNamed(form, 11, 41), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    EXPECT_TRUE(waitUntil([&] { return loaded(child.process(), L"oleacc.dll"); }));
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 TEST(Win32Program, TheTitleFollowsTheExecutablesName) {
