@@ -33,14 +33,13 @@ void CALLBACK answerWhenShown(HWND, UINT, UINT_PTR timer, DWORD) {
     }
 }
 
-double timeOne(const std::string& body, bool ownDialog) {
+double timeOne(const platform::ErrorReport& report, bool ownDialog) {
     SetTimer(nullptr, 0, USER_TIMER_MINIMUM, answerWhenShown);
     const auto start = Clock::now();
     if (ownDialog) {
-        platform::win32::askReportWithOwnDialog(
-            nullptr, platform::win32::reportRequest("bench_report", body));
+        platform::win32::askReportWithOwnDialog(nullptr, platform::win32::reportRequest(report));
     } else {
-        platform::win32::askReport(nullptr, "bench_report", body);
+        platform::win32::askReport(nullptr, report);
     }
     return std::chrono::duration<double, std::milli>(shownAt - start).count();
 }
@@ -57,10 +56,11 @@ int wmain(int argc, wchar_t* argv[]) {
             for (std::size_t i = 7; i < length; i += 8) {
                 refused[i] = ' ';
             }
-            const std::string body = errorReportBody("\"" + refused + "\" is not a valid boolean.");
+            const platform::ErrorReport report = platform::errorReport(
+                "bench_report", "\"" + refused + "\" is not a valid boolean.");
             std::vector<double> ms;
             for (int i = 0; i < runs; ++i) {
-                ms.push_back(timeOne(body, own));
+                ms.push_back(timeOne(report, own));
             }
             std::sort(ms.begin(), ms.end());
             std::printf("%-10s %9zu chars: median %7.1f ms (min %7.1f, max %7.1f), %d runs\n",
