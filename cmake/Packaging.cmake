@@ -18,6 +18,8 @@ set(SRLATCH_MAINTAINER "srlatch developers <srlatch@example.org>"
 # The date of this version, as the metainfo's <release> gives it, and in the changelog's form.
 set(SRLATCH_RELEASE_DATE "2026-12-21")
 set(SRLATCH_RELEASE_DATE_RFC2822 "Mon, 21 Dec 2026 00:00:00 +0000")
+# The project's page: the Windows installer names it in Add/Remove Programs.
+set(SRLATCH_HELP_URL "https://github.com/srlatch/srlatch" CACHE STRING "The project's web page")
 
 if(NOT TARGET srlatch)
     # A core-only build (cross or fuzz) has no program to package.
@@ -36,15 +38,17 @@ endif()
 # default manifest by itself once the program brings one.
 if(WIN32)
     target_sources(srlatch PRIVATE ${SRLATCH_RESOURCES}/srlatch.rc)
-    set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc APPEND PROPERTY OBJECT_DEPENDS
+    # (set in the program's folder: a source's properties belong to a folder)
+    set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc DIRECTORY ${PROJECT_SOURCE_DIR}/src
+                 APPEND PROPERTY OBJECT_DEPENDS
                  ${SRLATCH_RESOURCES}/mainicon.ico ${SRLATCH_RESOURCES}/srlatch.manifest)
     if(MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC")
         # LINKER: also reaches link.exe/lld-link through a GNU-style clang driver
         target_link_options(srlatch PRIVATE "LINKER:/MANIFEST:NO")
     endif()
     if(EXISTS ${SRLATCH_RESOURCES}/tform1.layout)
-        set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc APPEND PROPERTY OBJECT_DEPENDS
-                     ${SRLATCH_RESOURCES}/tform1.layout)
+        set_property(SOURCE ${SRLATCH_RESOURCES}/srlatch.rc DIRECTORY ${PROJECT_SOURCE_DIR}/src
+                     APPEND PROPERTY OBJECT_DEPENDS ${SRLATCH_RESOURCES}/tform1.layout)
     endif()
 
     # The zip (cpack -G ZIP) is unpacked anywhere and run from there: the program at its top,
@@ -55,6 +59,32 @@ if(WIN32)
         install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
     endif()
     set(CPACK_PACKAGE_FILE_NAME srlatch-${PROJECT_VERSION}-win64)
+
+    # The installer (target "msi", built with the program when wixl is there): the same
+    # three files into Program Files, a Start-menu shortcut, an Add/Remove Programs entry.
+    find_program(SRLATCH_WIXL NAMES wixl)
+    mark_as_advanced(SRLATCH_WIXL)
+    set(SRLATCH_MSI ${PROJECT_BINARY_DIR}/srlatch-${PROJECT_VERSION}-x64.msi)
+    # Everything BuildMsi.cmake needs but the version, the stage folder and the output: the
+    # tests build installers of other versions with the same arguments.
+    set(SRLATCH_MSI_ARGS -DWIXL=${SRLATCH_WIXL} -DWXS=${SRLATCH_RESOURCES}/srlatch.wxs
+        -DHELP_LINK=${SRLATCH_HELP_URL}
+        -DEXE=$<TARGET_FILE:srlatch> -DREADME=${PROJECT_SOURCE_DIR}/README.md
+        -DLICENCE=${PROJECT_SOURCE_DIR}/LICENSE -DICON=${SRLATCH_RESOURCES}/mainicon.ico)
+    if(SRLATCH_WIXL)
+        add_custom_command(OUTPUT ${SRLATCH_MSI}
+                           COMMAND ${CMAKE_COMMAND} ${SRLATCH_MSI_ARGS} -DVERSION=${PROJECT_VERSION}
+                                   -DSTAGE=${PROJECT_BINARY_DIR}/msi-stage -DOUTPUT=${SRLATCH_MSI}
+                                   -P ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake
+                           DEPENDS srlatch ${SRLATCH_RESOURCES}/srlatch.wxs ${PROJECT_SOURCE_DIR}/README.md
+                                   ${PROJECT_SOURCE_DIR}/LICENSE ${SRLATCH_RESOURCES}/mainicon.ico
+                                   ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake
+                           COMMENT "Building the installer srlatch-${PROJECT_VERSION}-x64.msi" VERBATIM)
+        add_custom_target(msi ALL DEPENDS ${SRLATCH_MSI})
+    else()
+        add_custom_target(msi COMMAND ${CMAKE_COMMAND} -E echo "msi: needs wixl (Debian package wixl)"
+                          COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
+    endif()
 endif()
 
 # --- Install tree ---------------------------------------------------------------------------
@@ -173,6 +203,27 @@ if(BUILD_TESTING)
                  COMMAND ${SRLATCH_APPSTREAMCLI} validate --no-net --no-color
                          ${SRLATCH_RESOURCES}/${SRLATCH_APP_ID}.metainfo.xml)
         set_tests_properties(packaging_metainfo PROPERTIES LABELS packaging)
+    endif()
+
+    find_program(SRLATCH_MSIDUMP NAMES msidump)
+    mark_as_advanced(SRLATCH_MSIDUMP)
+    if(WIN32 AND SRLATCH_PYTHON3 AND SRLATCH_WIXL AND SRLATCH_MSIDUMP)
+        # the installer's tables and files, read on the build machine
+        add_test(NAME packaging_msi
+                 COMMAND ${SRLATCH_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/packaging/msi_test.py ${SRLATCH_MSI}
+                         ${PROJECT_VERSION} ${SRLATCH_RESOURCES}/srlatch.wxs $<TARGET_FILE:srlatch>
+                         ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+                         ${SRLATCH_RESOURCES}/mainicon.ico
+                         -- ${CMAKE_COMMAND} ${SRLATCH_MSI_ARGS} ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake)
+        set_tests_properties(packaging_msi PROPERTIES LABELS packaging)
+
+        # the installer run under Wine: install, shortcut, upgrade, downgrade, uninstall
+        add_test(NAME win32_msi
+                 COMMAND ${SRLATCH_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/win32/test_msi.py ${SRLATCH_MSI}
+                         ${PROJECT_VERSION}
+                         -- ${CMAKE_COMMAND} ${SRLATCH_MSI_ARGS} ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake)
+        set_tests_properties(win32_msi PROPERTIES LABELS "win32;packaging" RESOURCE_LOCK wine_input
+                             TIMEOUT 300 ENVIRONMENT SRLATCH_WINE_STATE=${PROJECT_BINARY_DIR}/wine)
     endif()
 
     if(UNIX AND NOT APPLE)

@@ -108,7 +108,10 @@ void TApplication::showException(std::string message) {
     }
     if (!initialized_) {
         // No window system yet to show a dialog on.
-        std::fprintf(stderr, "%s\n", message.c_str());
+        // fputs, not fprintf: MinGW's fprintf brings its own formatter (~25 KB) into the
+        // Windows program, for one line
+        std::fputs(message.c_str(), stderr);
+        std::fputc('\n', stderr);
         return;
     }
     std::string title = applicationTitle();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <filesystem>
 
 using namespace win32test;
@@ -76,6 +78,7 @@ public:
     }
 
     bool running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+    HANDLE process() const { return pi_.hProcess; }
 
     // The exit code, or -1 when it has not ended within `ms`.
     long exitCode(int ms = 8000) const {
@@ -220,6 +223,107 @@ TEST(Win32Program, EveryWayARunEndsAndItsExitCode) {
         c.end(child, form);
         EXPECT_EQ(child.exitCode(), c.code);
     }
+}
+
+bool onScreen(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return IsWindowVisible(window) && r.left >= 0 && r.top >= 0 && r.right > r.left &&
+           r.bottom > r.top && r.right <= GetSystemMetrics(SM_CXSCREEN) &&
+           r.bottom <= GetSystemMetrics(SM_CYSCREEN);
+}
+
+// The report's window whose text starts with the message, if one is on the screen.
+HWND messageShown(HWND dialog, const std::string& start) {
+    std::vector<HWND> all;
+    descendants(dialog, all);
+    for (HWND w : all) {
+        if (className(w) == "Button") {
+            continue;
+        }
+        wchar_t head[64] = {};
+        // asked as a screen reader asks (GetWindowText reads no other process's control)
+        SendMessageW(w, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(head));
+        if (platform::win32::narrow(head).rfind(start, 0) == 0 && onScreen(w)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+long textLength(HWND window) {
+    return static_cast<long>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+}
+
+// A refused text of any length: the report opens on the screen with its buttons on it and
+// the message's start in view, holding the whole message; OK leaves the box as it was, and
+// Escape ends the program normally.
+TEST(Win32Program, TheReportOfALongTextFitsTheScreenAndAnswers) {
+    for (const std::size_t length :
+         {std::size_t{2000}, std::size_t{20000}, std::size_t{150000}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(length);
+        // the program with the text in its set box: words of seven letters
+        Child child(probe, L"long-text " + std::to_wstring(length));
+        HWND form = child.waitWindow("srlatch.TForm");
+        ASSERT_NE(form, nullptr);
+        HWND setBox = childNamed(form, 11, 41);
+        ASSERT_TRUE(waitUntil([&] { return textLength(setBox) == static_cast<long>(length); }));
+        const std::string start = "\"xxxxxxx xxxxxxx xxxx";
+        for (const Answer how : {Answer::ClickOk, Answer::Escape}) {
+            PostMessageW(childNamed(form, 87, 156), BM_CLICK, 0, 0);
+            HWND report = child.waitWindow("#32770", 30000);
+            ASSERT_NE(report, nullptr);
+            EXPECT_TRUE(waitUntil([&] { return onScreen(report); }, 8000)) << "the report";
+            for (const char* caption : {"&OK", "Cancel"}) {
+                HWND button = buttonCaptioned(report, caption);
+                EXPECT_TRUE(button && onScreen(button)) << caption;
+            }
+            HWND message = messageShown(report, start);
+            ASSERT_NE(message, nullptr) << "no window of the report shows the message's start";
+            // the whole message: the refused text in quotes and the report's own sentences
+            EXPECT_GT(textLength(message), static_cast<long>(length) + 50);
+            answer(report, how);
+            if (how == Answer::ClickOk) {
+                EXPECT_TRUE(waitUntil([&] { return child.windows("#32770").empty(); }, 8000));
+                EXPECT_EQ(textLength(setBox), static_cast<long>(length)) << "OK keeps the box";
+            }
+        }
+        EXPECT_EQ(child.exitCode(15000), 0);
+    }
+}
+
+bool loaded(HANDLE process, const wchar_t* dll) {
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    if (!EnumProcessModules(process, modules, sizeof(modules), &bytes)) {
+        return false;
+    }
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE); ++i) {
+        wchar_t name[MAX_PATH] = {};
+        if (GetModuleBaseNameW(process, modules[i], name, MAX_PATH) && _wcsicmp(name, dll) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The boxes' accessible names cost nothing at start-up: COM and oleacc come only when an
+// accessibility client first asks a box for its object.
+TEST(Win32Program, TheAccessibilityServiceStartsWhenAClientAsks) {
+    Child child(srlatch);
+    HWND form = child.waitWindow("srlatch.TForm");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return loaded(child.process(), L"user32.dll"); }))
+        << "the program's modules cannot be read here";
+    Sleep(300); // past the first paint and whatever follows it at once
+    // (ole32 itself may come with the common controls, as Wine's do)
+    EXPECT_FALSE(loaded(child.process(), L"oleacc.dll"));
+    EXPECT_FALSE(loaded(child.process(), L"oleaut32.dll"));
+    // what AccessibleObjectFromWindow sends first
+    SendMessageW(childNamed(form, 11, 41), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    EXPECT_TRUE(waitUntil([&] { return loaded(child.process(), L"oleacc.dll"); }));
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 TEST(Win32Program, TheTitleFollowsTheExecutablesName) {

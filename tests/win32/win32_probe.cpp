@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,6 +50,14 @@ int wmain(int argc, wchar_t* argv[]) {
         Application.CreateForm(Form1);
         if (mode == L"error-in-report") {
             SetTimer(nullptr, 0, 100, failDuringReport);
+        } else if (mode == L"long-text" && argc > 2) {
+            // The set box holds a text of the given length, made here: sent from another
+            // process, a text of megabytes takes Wine minutes to arrive.
+            std::wstring text(std::wcstoul(argv[2], nullptr, 10), L'x');
+            for (std::size_t i = 7; i < text.size(); i += 8) {
+                text[i] = L' ';
+            }
+            SetWindowTextW(Form1->Edit1->Handle(), text.c_str());
         }
     }
     return Application.Run();

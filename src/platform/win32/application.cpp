@@ -1,28 +1,19 @@
 // The Win32 back end of the application object: the window classes, the task-bar window,
 // the message font, the event loop, the executable's resources and the error report.
 #include "platform/backend.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/error_dialog.h"
 #include "platform/win32/form.h"
 #include "platform/win32/private.h"
 #include "platform/win32/text.h"
 
 #include <commctrl.h>
-#include <oleacc.h>
 
 #include <vector>
 
 namespace {
 
 using platform::win32::state;
-
-// The accessibility identifiers, defined here: the import libraries that also define them
-// clash with each other when both are linked.
-constexpr CLSID accPropServicesClass = {
-    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
-constexpr IID accPropServicesInterface = {
-    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
-constexpr MSAAPROPID accNameProperty = {
-    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
 
 // The task-bar entry's window: zero-size and so never seen, but it owns the program's
 // windows, and so carries their one entry, the title and the icon.
@@ -79,24 +70,7 @@ HICON loadIcon(int widthMetric, int heightMetric) {
 
 } // namespace
 
-namespace platform::win32 {
-
-void setAccessibleName(HWND control, const std::string& utf8) {
-    if (state.accessibility) {
-        state.accessibility->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                            accNameProperty, widen(utf8).c_str());
-    }
-}
-
-void clearAccessibleName(HWND control) {
-    if (state.accessibility) {
-        MSAAPROPID name = accNameProperty;
-        state.accessibility->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                            &name, 1);
-    }
-}
-
-} // namespace platform::win32
+namespace platform::win32 {} // namespace platform::win32
 
 namespace platform::backend {
 
@@ -116,14 +90,6 @@ void connect(int /*argc*/, char* /*argv*/[]) {
 }
 
 void createApplicationEntry(const std::string& title) {
-    // Accessible names for the controls that have no caption of their own.
-    state.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    if (state.comStarted &&
-        FAILED(CoCreateInstance(accPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
-                                accPropServicesInterface,
-                                reinterpret_cast<void**>(&state.accessibility)))) {
-        state.accessibility = nullptr;
-    }
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
     HWND& appWindow = state.applicationWindow;
@@ -143,14 +109,7 @@ void createApplicationEntry(const std::string& title) {
 }
 
 void disconnect() {
-    if (state.accessibility) {
-        state.accessibility->Release();
-        state.accessibility = nullptr;
-    }
-    if (state.comStarted) {
-        CoUninitialize();
-        state.comStarted = false;
-    }
+    platform::win32::stopAccessibility();
     if (state.applicationWindow) {
         DestroyWindow(state.applicationWindow);
         state.applicationWindow = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/win32/private.h"
 #include "platform/win32/text.h"
+#include "platform/win32/text_view.h"
 
 #include <commctrl.h>
 
@@ -60,6 +61,40 @@ struct OwnDialog {
 constexpr int bodyId = 100;
 constexpr int iconId = 101;
 constexpr int margin = 12;
+// Up to this length a message is measured as the system lays it out (DrawText, slow on long
+// texts); a longer one cannot fit half a screen and goes to the scrolling view at once.
+constexpr std::size_t measuredLength = 4000;
+
+ReportSize textLimit() {
+    return reportSizeLimit(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+// The size of a short message as the system draws it, at most `width` wide.
+RECT measuredText(HDC dc, const std::wstring& crlf, int width) {
+    RECT text{0, 0, width, 0};
+    DrawTextW(dc, crlf.c_str(), static_cast<int>(crlf.size()), &text,
+              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
+    return text;
+}
+
+std::wstring withCrLf(const std::wstring& body) {
+    return widen(reportLines(narrow(body), "\r\n"));
+}
+
+// Whether the task dialog can show the whole message with its buttons on the screen: it
+// grows with its text and does not scroll. Measured at a width narrower than the dialog's
+// own, so that the guess errs towards our dialog.
+bool fitsTaskDialog(const std::wstring& body) {
+    if (body.size() > measuredLength) {
+        return false;
+    }
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, messageFont());
+    const RECT text = measuredText(dc, withCrLf(body), 360);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return text.bottom <= textLimit().height;
+}
 
 SIZE buttonSize(HDC dc, const std::wstring& caption) {
     RECT r{0, 0, 0, 0};
@@ -73,20 +108,33 @@ void layOut(HWND dialog, const OwnDialog& state) {
     HDC dc = GetDC(dialog);
     const HGDIOBJ old = SelectObject(dc, font);
 
-    // The text's natural size, within half the screen; a longer one scrolls.
-    const std::wstring crlf = widen(reportLines(narrow(state.request->body), "\r\n"));
+    // The text's natural size, within half the screen; a longer one scrolls, in a view that
+    // holds the whole text and lays out only what it shows.
+    const std::wstring& body = state.request->body;
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    const ReportSize limit = reportSizeLimit(screenWidth, screenHeight);
+    const ReportSize limit = textLimit();
     const int widest = limit.width;
     const int tallest = limit.height;
-    RECT text{0, 0, widest, 0};
-    DrawTextW(dc, crlf.c_str(), static_cast<int>(std::min<std::size_t>(crlf.size(), 100000)), &text,
-              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
-    const bool scrolls = crlf.size() > 100000 || text.bottom > tallest;
-    const int textWidth =
-        std::max<int>(text.right, 200) + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) + 4 : 0);
-    const int textHeight = std::min<int>(text.bottom, tallest);
+    std::wstring crlf;
+    bool scrolls = body.size() > measuredLength;
+    int textWidth = widest;
+    int textHeight = tallest;
+    if (!scrolls) {
+        crlf = withCrLf(body);
+        const RECT text = measuredText(dc, crlf, widest);
+        scrolls = text.bottom > tallest;
+        textWidth = std::max<int>(text.right, 200);
+        textHeight = std::min<int>(text.bottom, tallest);
+    }
+    if (scrolls) {
+        // the view's frame, scroll bar and margins around the wrapped text
+        const int frame = 2 * GetSystemMetrics(SM_CXEDGE);
+        const int around = frame + 2 * textViewPadding;
+        const int inner = widest - around - GetSystemMetrics(SM_CXVSCROLL);
+        textWidth = widest;
+        textHeight = std::min(tallest, textViewTextHeight(font, body, inner) + around);
+    }
 
     const int iconSize = GetSystemMetrics(SM_CXICON);
     const SIZE ok = buttonSize(dc, state.request->buttons[0].second);
@@ -111,8 +159,11 @@ void layOut(HWND dialog, const OwnDialog& state) {
     HWND icon = child(L"STATIC", L"", SS_ICON, 0, margin, margin, iconSize, iconSize, iconId);
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
     if (scrolls) {
-        child(L"EDIT", crlf.c_str(), ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_TABSTOP, 0,
-              margin + iconSize + margin, textTop, textWidth, textHeight, bodyId);
+        HWND view = createTextView(dialog, bodyId, font, body, margin + iconSize + margin, textTop,
+                                   textWidth, textHeight);
+        if (!view) {
+            throw Exception("The error report could not be shown");
+        }
     } else {
         child(L"STATIC", crlf.c_str(), SS_LEFT | SS_NOPREFIX, 0, margin + iconSize + margin,
               textTop, textWidth, textHeight, bodyId);
@@ -135,8 +186,11 @@ void layOut(HWND dialog, const OwnDialog& state) {
     }
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
-    const int x = std::max<int>(0, over.left + ((over.right - over.left) - width) / 2);
-    const int y = std::max<int>(0, over.top + ((over.bottom - over.top) - height) / 2);
+    // Centred on it, but never past an edge of the screen.
+    const int x = std::clamp<int>(over.left + ((over.right - over.left) - width) / 2, 0,
+                                  std::max(0, screenWidth - width));
+    const int y = std::clamp<int>(over.top + ((over.bottom - over.top) - height) / 2, 0,
+                                  std::max(0, screenHeight - height));
     SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(state.request->buttons[0].first), 0);
     SetFocus(okButton);
@@ -207,7 +261,10 @@ bool askReportWithOwnDialog(HWND owner, const ReportRequest& request) {
 ReportAnswer askReport(HWND owner, const ErrorReport& report) {
     const ReportRequest request = reportRequest(report);
     const bool ok = [&] {
-        if (TaskDialogIndirectFunction show = taskDialogFunction()) {
+        // The task dialog where the whole message fits on the screen with it; a longer one
+        // in our dialog, which scrolls.
+        TaskDialogIndirectFunction show = taskDialogFunction();
+        if (show && fitsTaskDialog(request.body)) {
             return askWithTaskDialog(show, owner, request);
         }
         return askReportWithOwnDialog(owner, request);

@@ -8,8 +8,6 @@
 
 #include <string>
 
-struct IAccPropServices;
-
 namespace platform::win32 {
 
 // Made by connect and createApplicationEntry, released by disconnect.
@@ -20,8 +18,6 @@ struct BackendState {
     HFONT font = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
-    bool comStarted = false;
-    IAccPropServices* accessibility = nullptr;
 };
 inline BackendState state;
 

@@ -1,0 +1,45 @@
+# Builds the Windows installer from resources/srlatch.wxs with wixl; run as a script:
+#
+#   cmake -DWIXL=wixl -DWXS=.../srlatch.wxs -DVERSION=1.2.3 -DHELP_LINK=https://...
+#         -DEXE=srlatch.exe -DREADME=README.md -DLICENCE=LICENSE -DICON=mainicon.ico
+#         -DSTAGE=<folder> -DOUTPUT=<file.msi> -P BuildMsi.cmake
+#
+# The files are copied into STAGE under the names the .wxs expects. The ProductCode is a
+# name-based GUID of the version inside the UpgradeCode's namespace, so one version always
+# has one code (a rebuild reinstalls in place) and every version another (it upgrades).
+# The tests build a second installer of a higher version with this same script.
+foreach(var WIXL WXS VERSION HELP_LINK EXE README LICENCE ICON STAGE OUTPUT)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "BuildMsi.cmake: ${var} is not set")
+    endif()
+endforeach()
+
+if(NOT VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+    # Windows Installer compares major.minor.build; a fourth field would be ignored.
+    message(FATAL_ERROR "BuildMsi.cmake: version ${VERSION} is not major.minor.patch")
+endif()
+
+file(READ ${WXS} wxs)
+if(NOT wxs MATCHES "UpgradeCode=\"([0-9A-Fa-f-]+)\"")
+    message(FATAL_ERROR "BuildMsi.cmake: ${WXS} names no UpgradeCode")
+endif()
+string(UUID product_code NAMESPACE ${CMAKE_MATCH_1} NAME "srlatch ${VERSION} x64" TYPE SHA1 UPPER)
+
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE})
+file(COPY_FILE ${EXE} ${STAGE}/srlatch.exe)
+file(COPY_FILE ${README} ${STAGE}/README.md)
+file(COPY_FILE ${LICENCE} ${STAGE}/LICENSE)
+file(COPY_FILE ${ICON} ${STAGE}/mainicon.ico)
+
+# wixl reads source paths relative to the .wxs's own folder and refuses absolute ones.
+get_filename_component(wxs_dir ${WXS} DIRECTORY)
+file(RELATIVE_PATH stage_from_wxs ${wxs_dir} ${STAGE})
+
+execute_process(COMMAND ${WIXL} --arch x64 -D Version=${VERSION} -D ProductCode=${product_code}
+                        -D Stage=${stage_from_wxs} -D HelpLink=${HELP_LINK} -o ${OUTPUT} ${WXS}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    file(REMOVE ${OUTPUT})
+    message(FATAL_ERROR "BuildMsi.cmake: wixl failed (${status})")
+endif()
