@@ -2,8 +2,7 @@
 """Checks the Windows resources of srlatch without a Windows machine.
 
   1. mainicon.ico: icotool lists exactly six 32-bit images, 256 128 64 48 32 16 in that order;
-     the 256 and 128 images are stored as PNG (Windows reads PNG images of an icon since
-     Vista), the others as 32-bit bitmaps followed by their 1-bit mask.
+     the 256 image is stored as PNG, the others as 32-bit bitmaps followed by their 1-bit mask.
   2. srlatch.manifest: well-formed UTF-8 XML (xmllint), with the assembly identity, the
      common-controls 6 dependency and the asInvoker execution level.
   3. srlatch.rc: compiled with the MinGW resource compiler, both to a .res (parsed here: the
@@ -25,7 +24,6 @@ import xml.etree.ElementTree as ET
 
 SIZES = (256, 128, 64, 48, 32, 16)
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
-PNG_SIZES = (256, 128)  # the rest are bitmaps: small, and drawn without decoding
 RT_ICON, RT_GROUP_ICON, RT_MANIFEST = 3, 14, 24
 ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
 ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
@@ -80,11 +78,11 @@ def check_icon(ico):
     if not check(images is not None and len(images) == len(SIZES), "icon directory holds six images"):
         return None
     for (w, h, planes, bpp, payload), size in zip(images, SIZES):
-        if size in PNG_SIZES:
-            check(payload.startswith(PNG_SIGNATURE), "%d image is stored as PNG" % size)
+        if size == 256:
+            check(payload.startswith(PNG_SIGNATURE), "256 image is stored as PNG")
             # IHDR: width, height, bit depth 8, colour type 6 (RGBA)
-            ok = payload[12:16] == b"IHDR" and struct.unpack_from(">IIBB", payload, 16) == (size, size, 8, 6)
-            check(ok, "%d PNG is %dx%d RGBA, 8 bits per channel" % (size, size, size))
+            ok = payload[12:16] == b"IHDR" and struct.unpack_from(">IIBB", payload, 16) == (256, 256, 8, 6)
+            check(ok, "256 PNG is 256x256 RGBA, 8 bits per channel")
             continue
         header = struct.unpack_from("<IiiHH", payload, 0) if len(payload) >= 16 else None
         mask_row = ((size + 31) // 32) * 4
