@@ -142,18 +142,28 @@ inline void type(const std::string& utf8) {
     pump(60);
 }
 
-// A left click at the middle of a window, through the mouse; from any thread.
+// A left click at the middle of a window, through the mouse; from any thread. The pointer's
+// move and the button go in one input stream: a click sent after a separate move may still
+// land where the pointer was when the system is slow to move it.
 inline void clickAt(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    Sleep(20);
-    INPUT in[2] = {};
+    const int x = (r.left + r.right) / 2;
+    const int y = (r.top + r.bottom) / 2;
+    SetCursorPos(x, y);
+    INPUT in[3] = {};
     in[0].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    // Absolute coordinates run from 0 to 65535 across the primary screen.
+    in[0].mi.dx = static_cast<LONG>((x * 65535LL + GetSystemMetrics(SM_CXSCREEN) / 2) /
+                                    (GetSystemMetrics(SM_CXSCREEN) - 1));
+    in[0].mi.dy = static_cast<LONG>((y * 65535LL + GetSystemMetrics(SM_CYSCREEN) / 2) /
+                                    (GetSystemMetrics(SM_CYSCREEN) - 1));
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     in[1].type = INPUT_MOUSE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[2].type = INPUT_MOUSE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(3, in, sizeof(INPUT));
 }
 
 // The same from the window's own thread, which then handles what the click causes.
