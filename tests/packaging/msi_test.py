@@ -20,27 +20,13 @@ The CTest test packaging_msi; by hand: msi_test.py MSI VERSION WXS EXE README LI
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
-failures = []
+import windows_resources_test as resources  # the check printer, beside the other Windows checks
 
-
-def check(condition, what):
-    print(("  ok    " if condition else "  FAIL  ") + what)
-    if not condition:
-        failures.append(what)
-    return condition
-
-
-def tool(name):
-    path = shutil.which(name)
-    if not path:
-        print("msi_test: %s not found" % name, file=sys.stderr)
-        sys.exit(1)
-    return path
+check, tool, failures = resources.check, resources.tool, resources.failures
 
 
 def read_tables(msi, folder):
