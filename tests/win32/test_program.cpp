@@ -176,10 +176,19 @@ TEST(Win32Program, EveryWayARunEndsAndItsExitCode) {
         {"close box",
          [](const Child&, HWND form) { PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
         {"Alt+F4",
-         [](const Child&, HWND form) {
-             ASSERT_TRUE(bringUp(form)) << "the window never took the focus";
-             sendKeys({keyInput(VK_MENU, false), keyInput(VK_F4, false), keyInput(VK_F4, true),
-                       keyInput(VK_MENU, true)});
+         [](const Child& c, HWND form) {
+             // Pressed again while the window stays, as a user would: on a loaded machine
+             // Wine may still take the keyboard's state from the X server after the window
+             // has its focus, and an Alt held only in the sent input is then let go.
+             for (int attempt = 0; attempt < 5 && c.running(); ++attempt) {
+                 if (!bringUp(form)) {
+                     ASSERT_FALSE(c.running()) << "the window never took the focus";
+                     break;
+                 }
+                 sendKeys({keyInput(VK_MENU, false), keyInput(VK_F4, false), keyInput(VK_F4, true),
+                           keyInput(VK_MENU, true)});
+                 waitUntil([&] { return !c.running(); }, 2000);
+             }
          },
          0},
         {"report: Cancel",
