@@ -225,18 +225,18 @@ private:
     void checkObject(const LayoutObject& object, std::span<const PropertySpec> properties) {
         std::set<std::string_view> seen;
         for (const LayoutProperty& p : object.properties) {
-            const PropertySpec* spec = findProperty(properties, p.name);
-            if (!spec) {
+            const PropertySpec* known = findProperty(properties, p.name);
+            if (!known) {
                 failAt(p.line, "a " + object.className + " has no property " + p.name);
             }
-            if (p.value.index() != static_cast<std::size_t>(spec->type)) {
-                failAt(p.line, p.name + " takes " + std::string(valueTypeName(spec->type)));
+            if (p.value.index() != static_cast<std::size_t>(known->type)) {
+                failAt(p.line, p.name + " takes " + std::string(valueTypeName(known->type)));
             }
             if (!seen.insert(p.name).second) {
                 failAt(p.line, p.name + " given twice for " + object.name);
             }
             if (const long long* n = std::get_if<long long>(&p.value)) {
-                if (*n < 0 && !spec->mayBeNegative) {
+                if (*n < 0 && !known->mayBeNegative) {
                     failAt(p.line, p.name + " may not be negative");
                 }
                 if (*n > 1'000'000 || *n < -1'000'000) {

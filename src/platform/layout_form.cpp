@@ -34,8 +34,8 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
                      integer(self, "ClientWidth", integer(self, "Width", 0)),
                      integer(self, "ClientHeight", integer(self, "Height", 0)));
     for (const LayoutProperty& p : self.properties) {
-        const PropertySpec* spec = findProperty(formProperties(), p.name);
-        if (spec && spec->use == PropertyUse::Caption) {
+        const PropertySpec* known = findProperty(formProperties(), p.name);
+        if (known && known->use == PropertyUse::Caption) {
             form.layoutCaption(std::get<std::string>(p.value));
         }
     }
@@ -53,13 +53,13 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
         control.layoutBounds(integer(object, "Left", 0), integer(object, "Top", 0),
                              integer(object, "Width", 0), integer(object, "Height", 0));
         for (const LayoutProperty& p : object.properties) {
-            const PropertySpec* spec = findProperty(controlClass->properties, p.name);
-            if (!spec) {
+            const PropertySpec* known = findProperty(controlClass->properties, p.name);
+            if (!known) {
                 fail(p.line, "a " + object.className + " has no property " + p.name);
             }
-            switch (spec->use) {
+            switch (known->use) {
             case PropertyUse::Setter:
-                spec->apply(control, p.value);
+                known->apply(control, p.value);
                 break;
             case PropertyUse::TabOrder:
                 tabOrder.emplace_back(std::get<long long>(p.value), &control);
