@@ -26,7 +26,7 @@ import tempfile
 
 import windows_resources_test as resources  # the check printer, beside the other Windows checks
 
-check, tool, failures = resources.check, resources.tool, resources.failures
+check, tool = resources.check, resources.tool
 
 
 def read_tables(msi, folder):
@@ -166,11 +166,7 @@ def main(argv):
         other = product_code(rebuild, "%d.%d.%d" % (major, minor, patch + 1), tmp, "other")
         check(again == code, "a rebuild of %s has the same ProductCode" % version)
         check(other not in (None, code), "another version has another ProductCode (%s)" % other)
-    if failures:
-        print("msi_test: %d check(s) failed" % len(failures))
-        return 1
-    print("msi_test: all checks passed")
-    return 0
+    return resources.verdict("msi_test")
 
 
 if __name__ == "__main__":

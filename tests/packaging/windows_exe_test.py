@@ -134,11 +134,7 @@ def main(argv):
     check_imports(args.exe)
     check_resources(args.exe, os.path.abspath(args.resources))
     check_size(args.exe, args.max_size)
-    if resources.failures:
-        print("windows_exe_test: %d check(s) failed" % len(resources.failures))
-        return 1
-    print("windows_exe_test: all checks passed")
-    return 0
+    return resources.verdict("windows_exe_test")
 
 
 if __name__ == "__main__":

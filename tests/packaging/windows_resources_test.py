@@ -38,6 +38,15 @@ def check(condition, what):
     return condition
 
 
+def verdict(program):
+    """The exit code of a check script: 1 after any failed check, 0 when all passed."""
+    if failures:
+        print("%s: %d check(s) failed" % (program, len(failures)))
+        return 1
+    print("%s: all checks passed" % program)
+    return 0
+
+
 def tool(name):
     path = shutil.which(name)
     if not path:
@@ -229,11 +238,7 @@ def main(argv):
     manifest = os.path.join(resdir, "srlatch.manifest")
     check_manifest(manifest)
     check_rc(resdir, images, manifest)
-    if failures:
-        print("windows_resources_test: %d check(s) failed" % len(failures))
-        return 1
-    print("windows_resources_test: all checks passed")
-    return 0
+    return verdict("windows_resources_test")
 
 
 if __name__ == "__main__":
