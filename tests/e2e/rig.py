@@ -570,6 +570,20 @@ class Desktop:
         """(red, green, blue) on the screen at x, y."""
         return self._xlib.pixel(self.screen_display, x, y)
 
+    def active_window(self):
+        """The window the window manager has made active (_NET_ACTIVE_WINDOW), or None."""
+        m = re.search(r"window id # (0x[0-9a-fA-F]+)",
+                      self._xprop(["-root", "_NET_ACTIVE_WINDOW"]))
+        return int(m.group(1), 16) if m else None
+
+    def close_by_keyboard(self, window):
+        """Alt+F4, as a user closes the window in front. The window manager's binding closes
+        the window it has made active, which on a loaded machine can lag behind the
+        program's own focus: the keys wait until the window manager has `window` active."""
+        wait_until(lambda: self.active_window() == window,
+                   f"the window manager to make {window:#x} active")
+        self.key("alt+F4")
+
     def close_window(self, window):
         """Asks the window manager to close a window, as a task bar or pager does."""
         self._xlib.send_client_message(self.display, window, "_NET_CLOSE_WINDOW", [0, 2],

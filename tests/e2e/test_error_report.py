@@ -87,16 +87,16 @@ class ErrorReport(LatchWindowTest):
     def test_cancel_escape_and_closing_the_report_end_the_program(self):
         title = rig.title_of(rig.EXECUTABLE)
 
-        def close(app, alert):
+        def report_window(app):
             (window,) = app.windows(title)
-            self.desk.close_window(window)
+            return window
 
         ways = {
             "Cancel": lambda app, alert: self.desk.click(
                 app.control("Cancel", rig.ROLE_BUTTON, within=alert)),
             "Escape": lambda app, alert: self.desk.key("Escape"),
-            "_NET_CLOSE_WINDOW": close,
-            "Alt+F4": lambda app, alert: self.desk.key("alt+F4"),
+            "_NET_CLOSE_WINDOW": lambda app, alert: self.desk.close_window(report_window(app)),
+            "Alt+F4": lambda app, alert: self.desk.close_by_keyboard(report_window(app)),
         }
         for way, answer in ways.items():
             with self.subTest(way=way):

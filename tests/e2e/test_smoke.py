@@ -48,7 +48,7 @@ class Smoke(LatchWindowTest):
         app.wait_focus(BUTTON)
         self.assertEqual(self.outputs(app), before, "the refused press changed no output")
 
-        self.desk.key("alt+F4")
+        self.desk.close_by_keyboard(app.window)
         self.assertExits(app, 0)
 
 

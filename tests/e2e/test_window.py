@@ -148,7 +148,7 @@ class MainWindow(rig.DesktopTest):
         ways = {
             "_NET_CLOSE_WINDOW": lambda app: self.desk.close_window(app.window),
             "WM_DELETE_WINDOW": lambda app: self.desk.delete_window(app.window),
-            "Alt+F4": lambda app: self.desk.key("alt+F4"),
+            "Alt+F4": lambda app: self.desk.close_by_keyboard(app.window),
         }
         for way, close in ways.items():
             with self.subTest(way=way):
