@@ -11,6 +11,7 @@
 // and with the CPU slowed 4x. A press is then made for real to show that it had an effect.
 // --against DIR loads another build's site (say, one of main) interleaved with these, so that
 // a change is measured side by side on the same machine at the same moment.
+// Firefox: the ready time at full speed (its automation cannot slow the CPU), and the report.
 // Report: from the press on a refused text of 1 MiB to its report shown and painted, in
 // Chromium and in Firefox (Firefox's automation cannot type a megabyte: the text is put into
 // the box, the press is real).
@@ -142,6 +143,55 @@ async function load(browser, url, program, throttle) {
   return { ready, transferred };
 }
 
+// The same in Firefox, at full speed only (its automation has no CPU throttling); the server's
+// no-store keeps each load cold.
+async function firefoxLoad(browser, url, program) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  if (program) {
+    await page.evaluateOnNewDocument(() => {
+      new MutationObserver((_, observer) => {
+        const form = document.querySelector('.srl-form');
+        if (form && !form.hidden) {
+          window.srlatchShownAt = performance.now();
+          observer.disconnect();
+        }
+      }).observe(document, { subtree: true, childList: true, attributes: true });
+    });
+  }
+  await page.goto(url, { waitUntil: 'load' });
+  // Firefox gives the contentful paint only; the plain page's first paint is one.
+  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
+  let ready;
+  if (program) {
+    await page.waitForFunction(() => window.srlatchShownAt !== undefined);
+    ready = await page.evaluate(() => Math.max(window.srlatchShownAt,
+      performance.getEntriesByName('first-contentful-paint')[0].startTime));
+    await page.click('button.srl-button');
+    await page.waitForSelector('dialog.srl-report[open]', { timeout: 5000 });
+  } else {
+    ready = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+  }
+  await context.close();
+  return ready;
+}
+
+async function firefoxReady(browser, base) {
+  const programs = against ? [['srlatch ready', `${base}/`], ['against ready', `${base}/against/`]]
+    : [['srlatch ready', `${base}/`]];
+  const ready = Object.fromEntries(programs.map(([label]) => [label, []]));
+  const bare = [];
+  for (const [, url] of programs) await firefoxLoad(browser, url, true); // not counted
+  for (let i = 0; i < loads; ++i) {
+    for (const [label, url] of programs) ready[label].push(await firefoxLoad(browser, url, true));
+    bare.push(await firefoxLoad(browser, `${base}/plain.html`, false));
+  }
+  const b = median(bare);
+  console.log(`\nFirefox, CPU 1x, ${loads} cold loads each, interleaved (ms from the request)`);
+  for (const [label, xs] of Object.entries(ready)) console.log(`${row(label, xs)}  ratio ${(median(xs) / b).toFixed(2)}`);
+  console.log(row('plain first paint', bare));
+}
+
 // From the press on the button (the mouse button's going down) to the report painted, with a
 // refused text of `size` characters in the set box.
 async function bigReport(browser, url, size, firefox) {
@@ -221,6 +271,7 @@ async function reportTimes(browser, base, firefox) {
   if (fs.existsSync('/usr/bin/firefox-esr')) {
     const firefox = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true });
     try {
+      await firefoxReady(firefox, base);
       await reportTimes(firefox, base, true);
     } finally {
       await firefox.close();
