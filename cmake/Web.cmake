@@ -14,24 +14,57 @@ function(srlatch_web_page target)
     cmake_parse_arguments(P "SINGLE_FILE" "NAME;DIR" "" ${ARGN})
     set(shell ${CMAKE_CURRENT_BINARY_DIR}/${target}-shell.html)
     set(SRLATCH_PAGE_NAME ${P_NAME})
-    set_target_properties(${target} PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${P_DIR})
-    # The page is small and written by hand; the toolchain's HTML minifier is not needed.
-    target_link_options(${target} PRIVATE "SHELL:--shell-file ${shell}" -sENVIRONMENT=web
-                        -sMINIFY_HTML=0)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${P_DIR})
+    target_link_options(${target} PRIVATE -sENVIRONMENT=web)
     # The smaller allocator: the program allocates little, and every byte is on the wire.
     target_link_options(${target} PRIVATE -sMALLOC=emmalloc)
     if(P_SINGLE_FILE)
-        target_link_options(${target} PRIVATE -sSINGLE_FILE=1)
+        # The toolchain writes the page, with the script and the wasm inside. The page is small
+        # and written by hand; the toolchain's HTML minifier is not needed.
+        set_target_properties(${target} PROPERTIES SUFFIX .html)
+        target_link_options(${target} PRIVATE "SHELL:--shell-file ${shell}" -sMINIFY_HTML=0
+                            -sSINGLE_FILE=1)
         set(SRLATCH_PAGE_PRELOAD "")
-    else()
-        # The wasm is asked for with the page, not only once its script has run.
-        get_target_property(output ${target} OUTPUT_NAME)
-        if(NOT output)
-            set(output ${target})
-        endif()
-        set(SRLATCH_PAGE_PRELOAD
-            "<link rel=\"preload\" href=\"${output}.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>")
+        configure_file(${PROJECT_SOURCE_DIR}/src/platform/dom/shell.html ${shell} @ONLY)
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell})
+        return()
     endif()
+    # The toolchain makes the script and the wasm; the page is written here, with the script
+    # run in its place (the toolchain's page loads it async, after the page's first frame).
+    # The wasm is asked for with the page and compiled while the page and its script still
+    # load; the script then starts the program on it at once when it is ready by then.
+    set_target_properties(${target} PROPERTIES SUFFIX .js)
+    get_target_property(output ${target} OUTPUT_NAME)
+    if(NOT output)
+        set(output ${target})
+    endif()
+    string(CONFIGURE [=[<link rel="preload" href="@output@.wasm" as="fetch" type="application/wasm" crossorigin>
+<script>
+  var srlatchWasm = (function() {
+    var get = function() { return fetch('@output@.wasm', { credentials: 'same-origin' }); };
+    var ready = null;
+    var compiled = WebAssembly.compileStreaming(get()).catch(function() {
+      // Served as another type than application/wasm: compiled from its bytes.
+      return get().then(function(response) { return response.arrayBuffer(); })
+        .then(function(bytes) { return WebAssembly.compile(bytes); });
+    });
+    compiled.then(function(module) { ready = module; }, function() {});
+    return {
+      instantiate: function(imports, done) {
+        if (ready) {
+          done(new WebAssembly.Instance(ready, imports));
+        } else {
+          compiled.then(function(module) { return WebAssembly.instantiate(module, imports); })
+            .then(function(instance) { done(instance); }, function(reason) { abort(reason); });
+        }
+        return {};
+      }
+    };
+  })();
+</script>]=] SRLATCH_PAGE_PRELOAD @ONLY)
     configure_file(${PROJECT_SOURCE_DIR}/src/platform/dom/shell.html ${shell} @ONLY)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell})
+    file(READ ${shell} page)
+    string(REPLACE "{{{ SCRIPT }}}" "<script src=\"${output}.js\"></script>" page "${page}")
+    file(WRITE ${shell}.page "${page}")
+    configure_file(${shell}.page ${P_DIR}/${output}.html COPYONLY)
 endfunction()

@@ -1,6 +1,7 @@
 // Size and ready-time benchmark of the browser build; not a test.
 //
 //   NODE_PATH=tests/web/node_modules node bench/web/run.js [--build build/web] [--loads 9]
+//                                                          [--against DIR] [--reports 5]
 //
 // Bytes: every file of the site and the single page, as they are and gzipped (-9), and what
 // Chromium transferred for one load of the site. Ready: from the request to the first moment
@@ -8,7 +9,12 @@
 // against the first paint of a plain page holding the same fifteen controls and no script;
 // cold loads (a fresh browser context, no cache), interleaved, median of --loads, at full speed
 // and with the CPU slowed 4x. A press is then made for real to show that it had an effect.
-// Report: from the press on a refused text of 1 MiB to its report shown and painted.
+// --against DIR loads another build's site (say, one of main) interleaved with these, so that
+// a change is measured side by side on the same machine at the same moment.
+// Firefox: the ready time at full speed (its automation cannot slow the CPU), and the report.
+// Report: from the press on a refused text of 1 MiB to its report shown and painted, in
+// Chromium and in Firefox (Firefox's automation cannot type a megabyte: the text is put into
+// the box, the press is real).
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -23,6 +29,8 @@ const build = path.resolve(args.build || path.join(root, 'build', 'web'));
 const loads = Number(args.loads || 9);
 const site = path.join(build, 'site');
 const single = path.join(build, 'srlatch.html');
+const against = args.against ? path.resolve(args.against) : null;
+const reports = Number(args.reports || 5);
 
 // --- the plain page: the layout's fifteen controls as static HTML, in the program's styles
 function plainPage() {
@@ -65,7 +73,9 @@ const server = http.createServer((req, res) => {
     res.end(plain);
     return;
   }
-  fs.readFile(path.join(site, name === '/' ? 'index.html' : name), (err, data) => {
+  const [dir, file] = against && name.startsWith('/against/')
+    ? [against, name.slice('/against'.length)] : [site, name];
+  fs.readFile(path.join(dir, file === '/' ? 'index.html' : file), (err, data) => {
     if (err) { res.writeHead(404); res.end(); return; }
     res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'text/html', 'Cache-Control': 'no-store' });
     res.end(data);
@@ -133,20 +143,71 @@ async function load(browser, url, program, throttle) {
   return { ready, transferred };
 }
 
-// From the click on the button (the event's own time) to the report painted, with a refused
-// text of `size` characters in the set box.
-async function bigReport(browser, url, size) {
+// The same in Firefox, at full speed only (its automation has no CPU throttling); the server's
+// no-store keeps each load cold.
+async function firefoxLoad(browser, url, program) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  if (program) {
+    await page.evaluateOnNewDocument(() => {
+      new MutationObserver((_, observer) => {
+        const form = document.querySelector('.srl-form');
+        if (form && !form.hidden) {
+          window.srlatchShownAt = performance.now();
+          observer.disconnect();
+        }
+      }).observe(document, { subtree: true, childList: true, attributes: true });
+    });
+  }
+  await page.goto(url, { waitUntil: 'load' });
+  // Firefox gives the contentful paint only; the plain page's first paint is one.
+  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
+  let ready;
+  if (program) {
+    await page.waitForFunction(() => window.srlatchShownAt !== undefined);
+    ready = await page.evaluate(() => Math.max(window.srlatchShownAt,
+      performance.getEntriesByName('first-contentful-paint')[0].startTime));
+    await page.click('button.srl-button');
+    await page.waitForSelector('dialog.srl-report[open]', { timeout: 5000 });
+  } else {
+    ready = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+  }
+  await context.close();
+  return ready;
+}
+
+async function firefoxReady(browser, base) {
+  const programs = against ? [['srlatch ready', `${base}/`], ['against ready', `${base}/against/`]]
+    : [['srlatch ready', `${base}/`]];
+  const ready = Object.fromEntries(programs.map(([label]) => [label, []]));
+  const bare = [];
+  for (const [, url] of programs) await firefoxLoad(browser, url, true); // not counted
+  for (let i = 0; i < loads; ++i) {
+    for (const [label, url] of programs) ready[label].push(await firefoxLoad(browser, url, true));
+    bare.push(await firefoxLoad(browser, `${base}/plain.html`, false));
+  }
+  const b = median(bare);
+  console.log(`\nFirefox, CPU 1x, ${loads} cold loads each, interleaved (ms from the request)`);
+  for (const [label, xs] of Object.entries(ready)) console.log(`${row(label, xs)}  ratio ${(median(xs) / b).toFixed(2)}`);
+  console.log(row('plain first paint', bare));
+}
+
+// From the press on the button (the mouse button's going down) to the report painted, with a
+// refused text of `size` characters in the set box.
+async function bigReport(browser, url, size, firefox) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForSelector('.srl-form:not([hidden])');
-  await page.focus('input[aria-label="Set (S)"]');
-  await page.keyboard.sendCharacter('7x'.repeat(size / 2));
+  const set = 'input[aria-label="Set (S)"]';
+  await page.focus(set);
+  if (firefox) await page.$eval(set, (e, v) => { e.value = v; }, '7x'.repeat(size / 2));
+  else await page.keyboard.sendCharacter('7x'.repeat(size / 2));
   // The typed text shown first, as the user sees it before pressing.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.evaluate(() => {
     window.pressedAt = undefined;
-    document.querySelector('button.srl-button').addEventListener('click', (e) => {
+    document.querySelector('button.srl-button').addEventListener('mousedown', (e) => {
       window.pressedAt = e.timeStamp;
     }, { capture: true, once: true });
   });
@@ -160,6 +221,18 @@ async function bigReport(browser, url, size) {
   return ms;
 }
 
+const row = (label, xs) => `  ${label.padEnd(18)} median ${median(xs).toFixed(1).padStart(6)}  [${xs.map((x) => x.toFixed(0)).join(' ')}]`;
+
+async function reportTimes(browser, base, firefox) {
+  const sites = against ? [['this build', `${base}/`], ['against', `${base}/against/`]] : [['this build', `${base}/`]];
+  const times = Object.fromEntries(sites.map(([label]) => [label, []]));
+  for (let i = 0; i < reports; ++i) {
+    for (const [label, url] of sites) times[label].push(await bigReport(browser, url, 1 << 20, firefox));
+  }
+  console.log(`\nreport of a refused 1 MiB text in ${firefox ? 'Firefox' : 'Chromium'}, press to painted (ms)`);
+  for (const [label, xs] of Object.entries(times)) console.log(row(label, xs));
+}
+
 (async () => {
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   const base = `http://127.0.0.1:${server.address().port}`;
@@ -170,29 +243,39 @@ async function bigReport(browser, url, size) {
   });
   try {
     console.log(`bytes (${build})\n${sizes()}`);
+    const programs = against ? [['srlatch ready', `${base}/`], ['against ready', `${base}/against/`]]
+      : [['srlatch ready', `${base}/`]];
     for (const throttle of [1, 4]) {
-      const program = [];
+      const ready = Object.fromEntries(programs.map(([label]) => [label, []]));
       const bare = [];
       let transferred = 0;
-      await load(browser, `${base}/`, true, throttle); // warm the browser itself, not counted
+      for (const [, url] of programs) await load(browser, url, true, throttle); // warm the browser itself, not counted
       for (let i = 0; i < loads; ++i) {
-        const p = await load(browser, `${base}/`, true, throttle);
-        program.push(p.ready);
-        transferred = p.transferred;
+        for (const [label, url] of programs) {
+          const p = await load(browser, url, true, throttle);
+          ready[label].push(p.ready);
+          if (label === 'srlatch ready') transferred = p.transferred;
+        }
         bare.push((await load(browser, `${base}/plain.html`, false, throttle)).ready);
       }
-      const a = median(program);
       const b = median(bare);
       console.log(`\nCPU ${throttle}x, ${loads} cold loads each, interleaved (ms from the request)`);
-      console.log(`  srlatch ready     median ${a.toFixed(1)}  [${program.map((x) => x.toFixed(0)).join(' ')}]`);
-      console.log(`  plain first paint median ${b.toFixed(1)}  [${bare.map((x) => x.toFixed(0)).join(' ')}]`);
-      console.log(`  ratio ${(a / b).toFixed(2)}   (site transferred uncompressed: ${kb(transferred)})`);
+      for (const [label, xs] of Object.entries(ready)) console.log(`${row(label, xs)}  ratio ${(median(xs) / b).toFixed(2)}`);
+      console.log(row('plain first paint', bare));
+      console.log(`  (site transferred uncompressed: ${kb(transferred)})`);
     }
-    const times = [];
-    for (let i = 0; i < 5; ++i) times.push(await bigReport(browser, `${base}/`, 1 << 20));
-    console.log(`\nreport of a refused 1 MiB text, press to painted: median ${median(times).toFixed(0)} ms  [${times.map((x) => x.toFixed(0)).join(' ')}]`);
+    await reportTimes(browser, base, false);
   } finally {
     await browser.close();
-    server.close();
   }
+  if (fs.existsSync('/usr/bin/firefox-esr')) {
+    const firefox = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true });
+    try {
+      await firefoxReady(firefox, base);
+      await reportTimes(firefox, base, true);
+    } finally {
+      await firefox.close();
+    }
+  }
+  server.close();
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -352,6 +352,12 @@ mergeInto(LibraryManager.library, {
         if (value === 1 && before && before !== document.body) before.focus();
         Promise.resolve().then(function() { wakeUp(value); });
       };
+      // The page's selection is dropped first: left in a box with a long text, it would be
+      // walked over, character by character, once the box is made inert behind the report
+      // (in Chromium, half a second for a megabyte). A box selects its whole text when it is
+      // entered again, so nothing of it is lost.
+      var selection = window.getSelection();
+      if (selection) selection.removeAllRanges();
       report.dialog.showModal();
       report.ok.focus();
     });
