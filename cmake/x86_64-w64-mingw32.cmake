@@ -20,7 +20,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # (Not link-time optimisation: GCC 12's MinGW build fails on it at random, in lto1.)
 set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
+# Linked by LLVM's lld, not GNU ld: GNU ld's script keeps every unwind-table section, and with
+# it every function of every object it takes, used or not (a third of the code). lld ties a
+# function's unwind tables to the function and drops them together. The specs file names lld
+# as the driver's linker; -fuse-ld=lld does not reach it past Debian's --with-ld, and lld takes
+# no GCC plugin.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections -fno-use-linker-plugin -specs=${CMAKE_CURRENT_LIST_DIR}/mingw-lld.specs")
 
 # One Wine prefix and X server per build folder, kept in <build>/wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR
