@@ -21,7 +21,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
 # Linked by LLVM's lld, not GNU ld: GNU ld's script keeps every unwind-table section, and with
-# it every function of every object it takes, used or not (a third of the code). lld ties a
+# it every function of every object it takes, used or not (36 KB of this program). lld ties a
 # function's unwind tables to the function and drops them together. The specs file names lld
 # as the driver's linker; -fuse-ld=lld does not reach it past Debian's --with-ld, and lld takes
 # no GCC plugin.

@@ -57,5 +57,8 @@ auto guardedMessage(Handle&& handle, Otherwise&& otherwise) -> decltype(otherwis
 // The name screen readers give a control, where the system's accessibility supports it.
 void setAccessibleName(HWND control, const std::string& utf8);
 void clearAccessibleName(HWND control);
+// A named control was asked for its accessible object (WM_GETOBJECT): the first such request
+// starts the annotation service, whose proxy then answers with the name.
+void accessibleObjectRequested();
 
 } // namespace platform::win32

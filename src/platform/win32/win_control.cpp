@@ -2,9 +2,17 @@
 
 #include "platform/win32/private.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-constexpr wchar_t controlProperty[] = L"srlatch.control";
+// Every control that lives, to tell ours from other windows. Looked up here, not in a window
+// property: Wine asks its server for every property read, and the form asks at every paint.
+std::vector<TWinControl*>& controls() {
+    static std::vector<TWinControl*> all;
+    return all;
+}
 
 RECT boundsInParent(HWND window) {
     RECT r{};
@@ -23,7 +31,10 @@ TWinControl::TWinControl(HWND parent, const wchar_t* windowClass, DWORD style, D
     }
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(platform::win32::messageFont()),
                  FALSE);
-    SetPropW(handle_, controlProperty, this);
+    controls().push_back(this);
+    // Our subclass procedure finds its control here; the system's controls leave this slot
+    // to the program.
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     systemProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProc)));
 }
@@ -35,13 +46,20 @@ TWinControl::~TWinControl() {
         }
         // Back to the system's procedure first: nothing may reach a control being destroyed.
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
-        RemovePropW(handle_, controlProperty);
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
     }
+    std::erase(controls(), this);
 }
 
 TWinControl* TWinControl::fromHandle(HWND handle) {
-    return handle ? static_cast<TWinControl*>(GetPropW(handle, controlProperty)) : nullptr;
+    if (!handle) {
+        return nullptr;
+    }
+    const auto& all = controls();
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [&](const TWinControl* c) { return c->handle_ == handle; });
+    return it == all.end() ? nullptr : *it;
 }
 
 int TWinControl::Width() const {
@@ -68,11 +86,16 @@ LRESULT TWinControl::callDefault(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TWinControl::subclassProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
-    TWinControl* control = fromHandle(window);
+    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!control) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
     return platform::win32::guardedMessage(
-        [&] { return control->handleMessage(message, wParam, lParam); },
+        [&] {
+            if (message == WM_GETOBJECT && !control->accessibleName_.empty()) {
+                platform::win32::accessibleObjectRequested();
+            }
+            return control->handleMessage(message, wParam, lParam);
+        },
         [&] { return control->callDefault(message, wParam, lParam); });
 }
