@@ -23,9 +23,11 @@ RECT boundsInParent(HWND window) {
 
 } // namespace
 
-TWinControl::TWinControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle) {
-    handle_ = CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                              parent, nullptr, platform::win32::instance(), nullptr);
+TWinControl::TWinControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle,
+                         SIZE size) {
+    handle_ =
+        CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, size.cx,
+                        size.cy, parent, nullptr, platform::win32::instance(), nullptr);
     if (!handle_) {
         throw Exception("A control could not be created");
     }
