@@ -7,8 +7,9 @@
 
 namespace {
 
-// Every control that lives, to tell ours from other windows. Looked up here, not in a window
-// property: Wine asks its server for every property read, and the form asks at every paint.
+// Every control that lives, to tell ours from other windows and find the control of a window.
+// Looked up here, not in a window property or the window's user data: Wine asks its server
+// for every property read and every such write, and the form asks at every paint.
 std::vector<TWinControl*>& controls() {
     static std::vector<TWinControl*> all;
     return all;
@@ -34,9 +35,6 @@ TWinControl::TWinControl(HWND parent, const wchar_t* windowClass, DWORD style, D
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(platform::win32::messageFont()),
                  FALSE);
     controls().push_back(this);
-    // Our subclass procedure finds its control here; the system's controls leave this slot
-    // to the program.
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     systemProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProc)));
 }
@@ -48,7 +46,6 @@ TWinControl::~TWinControl() {
         }
         // Back to the system's procedure first: nothing may reach a control being destroyed.
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
-        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
     }
     std::erase(controls(), this);
@@ -88,7 +85,7 @@ LRESULT TWinControl::callDefault(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TWinControl::subclassProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
-    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    TWinControl* control = fromHandle(window);
     if (!control) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
