@@ -24,9 +24,9 @@ set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
 # it every function of every object it takes, used or not (36 KB of this program). lld ties a
 # function's unwind tables to the function and drops them together. The specs file names lld
 # as the driver's linker; -fuse-ld=lld does not reach it past Debian's --with-ld, and lld takes
-# no GCC plugin.
+# no GCC plugin. The main thread's stack stays at the 2 MiB that GNU ld gives (lld: 1 MiB).
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections -fno-use-linker-plugin -specs=${CMAKE_CURRENT_LIST_DIR}/mingw-lld.specs")
+    "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections -Wl,--stack,2097152 -fno-use-linker-plugin -specs=${CMAKE_CURRENT_LIST_DIR}/mingw-lld.specs")
 
 # One Wine prefix and X server per build folder, kept in <build>/wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR
