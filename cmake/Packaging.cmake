@@ -34,8 +34,8 @@ endif()
 # --- Windows ------------------------------------------------------------------------------
 # The resource script carries the icon group MAINICON (Explorer, task bar, title bar) and the
 # manifest as resource 1 of type 24. The manifest is ours, so the MSVC linker must not make
-# and embed its own: two type-24 resources with id 1 would not link. GNU ld drops MinGW's
-# default manifest by itself once the program brings one.
+# and embed its own: two type-24 resources with id 1 would not link. Debian's MinGW-w64
+# brings no default manifest of its own (no default-manifest.o), so lld sees only ours.
 if(WIN32)
     target_sources(srlatch PRIVATE ${SRLATCH_RESOURCES}/srlatch.rc)
     # (set in the program's folder: a source's properties belong to a folder)

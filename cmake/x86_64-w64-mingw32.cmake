@@ -20,7 +20,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # (Not link-time optimisation: GCC 12's MinGW build fails on it at random, in lto1.)
 set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
+# Linked by LLVM's lld, not GNU ld: GNU ld's script keeps every unwind-table section, and with
+# it every function of every object it takes, used or not (36 KB of this program). lld ties a
+# function's unwind tables to the function and drops them together. mingw-use-lld.gcc, read
+# by GCC's driver, names lld as its linker: -fuse-ld=lld does not reach it past Debian's
+# --with-ld. lld takes no GCC plugin. The main thread's stack stays at the 2 MiB that GNU ld
+# gives (lld's own is 1 MiB).
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections -Wl,--stack,2097152")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
+       " -fno-use-linker-plugin -specs=${CMAKE_CURRENT_LIST_DIR}/mingw-use-lld.gcc")
 
 # One Wine prefix and X server per build folder, kept in <build>/wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR

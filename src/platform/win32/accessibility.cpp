@@ -3,7 +3,6 @@
 #include "platform/win32/private.h"
 #include "platform/win32/text.h"
 
-#include <commctrl.h>
 #include <oleacc.h>
 
 #include <algorithm>
@@ -21,9 +20,6 @@ constexpr IID accPropServicesInterface = {
     0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
 constexpr MSAAPROPID accNameProperty = {
     0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-
-// Our mark on the controls' subclass chain (SetWindowSubclass).
-constexpr UINT_PTR namingSubclassId = 0x5352; // "SR"
 
 using CoInitializeExFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
 using CoCreateInstanceFunction = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
@@ -73,16 +69,6 @@ void start() {
     }
 }
 
-// Sees a named control's messages before the control does: the first request for an
-// accessible object starts the service, whose proxy then answers with the name.
-LRESULT CALLBACK namingSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                UINT_PTR /*id*/, DWORD_PTR /*data*/) {
-    if (message == WM_GETOBJECT && !service.tried) {
-        start();
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
 } // namespace
 
 namespace platform::win32 {
@@ -95,7 +81,6 @@ void setAccessibleName(HWND control, const std::string& utf8) {
         known->second = name;
     } else {
         service.names.emplace_back(control, name);
-        SetWindowSubclass(control, namingSubclass, namingSubclassId, 0);
     }
     if (service.annotations) {
         give(control, name);
@@ -109,11 +94,16 @@ void clearAccessibleName(HWND control) {
         return;
     }
     service.names.erase(known);
-    RemoveWindowSubclass(control, namingSubclass, namingSubclassId);
     if (service.annotations) {
         MSAAPROPID name = accNameProperty;
         service.annotations->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                             &name, 1);
+    }
+}
+
+void accessibleObjectRequested() {
+    if (!service.tried) {
+        start();
     }
 }
 

@@ -32,6 +32,11 @@ LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam,
                     }
                 }
                 break;
+            case WM_GETICON:
+                if (const LRESULT own = DefWindowProcW(window, message, wParam, lParam)) {
+                    return own;
+                }
+                return platform::win32::classIcon(wParam);
             case WM_CLOSE:
                 // Close from the task bar closes the main window.
                 if (TForm* main = Application.mainForm()) {
@@ -99,12 +104,6 @@ void createApplicationEntry(const std::string& title) {
         nullptr, platform::win32::instance(), nullptr);
     if (!appWindow) {
         throw Exception("The window system refused the program's task-bar window");
-    }
-    if (state.bigIcon) {
-        SendMessageW(appWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.bigIcon));
-    }
-    if (state.smallIcon) {
-        SendMessageW(appWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.smallIcon));
     }
 }
 

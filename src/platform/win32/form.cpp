@@ -42,12 +42,6 @@ TForm::TForm() {
     forms().push_back(this);
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(platform::win32::messageFont()),
                  FALSE);
-    // The title bar shows the application's icon.
-    if (HWND owner = platform::win32::applicationWindow()) {
-        SendMessageW(handle_, WM_SETICON, ICON_SMALL,
-                     SendMessageW(owner, WM_GETICON, ICON_SMALL, 0));
-        SendMessageW(handle_, WM_SETICON, ICON_BIG, SendMessageW(owner, WM_GETICON, ICON_BIG, 0));
-    }
 }
 
 TForm::~TForm() {
@@ -94,8 +88,7 @@ TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
     if (!control) {
         throw platform::ELayoutError("no control class " + std::string(controlClass.name));
     }
-    // Stacked above the controls made before it.
-    SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Stacked once the tab order is known (layoutTabOrder).
     controls_.push_back(std::move(control));
     return *controls_.back();
 }
@@ -107,13 +100,23 @@ void TForm::layoutTabOrder(const std::vector<TControl*>& order) {
             tabOrder_.push_back(control);
         }
     }
-    // The dialog keys follow the windows' stacking from the top: give the tab stops that
-    // order among themselves. Nothing overlaps, so nothing on screen changes.
-    HWND after = HWND_TOP;
+    // The dialog keys follow the windows' stacking from the top: the tab stops first, in
+    // their order, then the other controls, each above those made before it. Nothing
+    // overlaps, so nothing on screen changes. Stacked in one pass from the top, the last
+    // is at the bottom without a move.
+    std::vector<HWND> stacking;
     for (TWinControl* control : tabOrder_) {
-        SetWindowPos(control->Handle(), after, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = control->Handle();
+        stacking.push_back(control->Handle());
+    }
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if (std::find(tabOrder_.begin(), tabOrder_.end(), it->get()) == tabOrder_.end()) {
+            stacking.push_back((*it)->Handle());
+        }
+    }
+    HWND after = HWND_TOP;
+    for (std::size_t i = 0; i + 1 < stacking.size(); ++i) {
+        SetWindowPos(stacking[i], after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = stacking[i];
     }
 }
 
@@ -143,6 +146,12 @@ LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
         }
         return 0;
+    case WM_GETICON:
+        // The title bar shows the application's icon, from the window class.
+        if (const LRESULT own = DefWindowProcW(handle_, message, wParam, lParam)) {
+            return own;
+        }
+        return platform::win32::classIcon(wParam);
     case WM_CTLCOLORSTATIC:
         if (TWinControl* control = TWinControl::fromHandle(reinterpret_cast<HWND>(lParam))) {
             if (HBRUSH brush = control->colorStatic(reinterpret_cast<HDC>(wParam))) {

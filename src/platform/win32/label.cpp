@@ -2,9 +2,16 @@
 
 #include "platform/win32/text.h"
 
-TLabel::TLabel(HWND parent) : TWinControl(parent, L"STATIC", SS_LEFTNOWORDWRAP, 0) {
-    fitCaption();
-}
+namespace {
+
+// What an empty caption measures: the pixel each way and nothing between.
+constexpr SIZE emptyCaptionSize{1, 1};
+
+} // namespace
+
+// Made at the size of its empty caption, so that no resize follows.
+TLabel::TLabel(HWND parent)
+    : TWinControl(parent, L"STATIC", SS_LEFTNOWORDWRAP, 0, emptyCaptionSize) {}
 
 TLabel::~TLabel() {
     if (brush_) {
@@ -32,14 +39,15 @@ void TLabel::layoutTransparent(bool transparent) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TLabel::layoutBounds(int left, int top, int width, int height) {
-    TWinControl::layoutBounds(left, top, width, height);
-    fitCaption();
+void TLabel::layoutBounds(int left, int top, int /*width*/, int /*height*/) {
+    // Placed and fitted to its caption in one move.
+    const SIZE size = autoSize();
+    MoveWindow(Handle(), left, top, size.cx, size.cy, TRUE);
 }
 
 SIZE TLabel::autoSize() const {
     if (caption_.empty()) {
-        return {1, 1};
+        return emptyCaptionSize;
     }
     const std::wstring text = platform::win32::widen(caption_);
     return withFont([&](HDC dc) {

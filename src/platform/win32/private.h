@@ -37,6 +37,13 @@ inline HWND applicationWindow() {
     return state.applicationWindow;
 }
 
+// WM_GETICON of our windows when no icon was set on the window itself: the application's
+// icons, which their window classes carry. Answered rather than set with WM_SETICON, which
+// makes the window system convert the icon again for every window and size.
+inline LRESULT classIcon(WPARAM which) {
+    return reinterpret_cast<LRESULT>(which == ICON_BIG ? state.bigIcon : state.smallIcon);
+}
+
 // The window procedure of every form (form.cpp).
 LRESULT CALLBACK formWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -57,5 +64,8 @@ auto guardedMessage(Handle&& handle, Otherwise&& otherwise) -> decltype(otherwis
 // The name screen readers give a control, where the system's accessibility supports it.
 void setAccessibleName(HWND control, const std::string& utf8);
 void clearAccessibleName(HWND control);
+// A named control was asked for its accessible object (WM_GETOBJECT): the first such request
+// starts the annotation service, whose proxy then answers with the name.
+void accessibleObjectRequested();
 
 } // namespace platform::win32

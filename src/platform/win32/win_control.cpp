@@ -2,9 +2,18 @@
 
 #include "platform/win32/private.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-constexpr wchar_t controlProperty[] = L"srlatch.control";
+// Every control that lives, to tell ours from other windows and find the control of a window.
+// Looked up here, not in a window property or the window's user data: Wine asks its server
+// for every property read and every such write, and the form asks at every paint.
+std::vector<TWinControl*>& controls() {
+    static std::vector<TWinControl*> all;
+    return all;
+}
 
 RECT boundsInParent(HWND window) {
     RECT r{};
@@ -15,15 +24,17 @@ RECT boundsInParent(HWND window) {
 
 } // namespace
 
-TWinControl::TWinControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle) {
-    handle_ = CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                              parent, nullptr, platform::win32::instance(), nullptr);
+TWinControl::TWinControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle,
+                         SIZE size) {
+    handle_ =
+        CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, size.cx,
+                        size.cy, parent, nullptr, platform::win32::instance(), nullptr);
     if (!handle_) {
         throw Exception("A control could not be created");
     }
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(platform::win32::messageFont()),
                  FALSE);
-    SetPropW(handle_, controlProperty, this);
+    controls().push_back(this);
     systemProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProc)));
 }
@@ -35,13 +46,19 @@ TWinControl::~TWinControl() {
         }
         // Back to the system's procedure first: nothing may reach a control being destroyed.
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
-        RemovePropW(handle_, controlProperty);
         DestroyWindow(handle_);
     }
+    std::erase(controls(), this);
 }
 
 TWinControl* TWinControl::fromHandle(HWND handle) {
-    return handle ? static_cast<TWinControl*>(GetPropW(handle, controlProperty)) : nullptr;
+    if (!handle) {
+        return nullptr;
+    }
+    const auto& all = controls();
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [&](const TWinControl* c) { return c->handle_ == handle; });
+    return it == all.end() ? nullptr : *it;
 }
 
 int TWinControl::Width() const {
@@ -73,6 +90,11 @@ LRESULT CALLBACK TWinControl::subclassProc(HWND window, UINT message, WPARAM wPa
         return DefWindowProcW(window, message, wParam, lParam);
     }
     return platform::win32::guardedMessage(
-        [&] { return control->handleMessage(message, wParam, lParam); },
+        [&] {
+            if (message == WM_GETOBJECT && !control->accessibleName_.empty()) {
+                platform::win32::accessibleObjectRequested();
+            }
+            return control->handleMessage(message, wParam, lParam);
+        },
         [&] { return control->callDefault(message, wParam, lParam); });
 }

@@ -30,7 +30,8 @@ public:
     virtual HBRUSH colorStatic(HDC /*dc*/) { return nullptr; }
 
 protected:
-    TWinControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle);
+    TWinControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle,
+                SIZE size = {0, 0});
 
     // The control's own handling of its window's messages; the rest goes to the system.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
