@@ -116,7 +116,8 @@ TEST_F(Win32Window, PlacedAtItsCornerWithItsClientSize) {
     HWND owner = GetWindow(w, GW_OWNER);
     ASSERT_NE(owner, nullptr);
     EXPECT_EQ(owner, platform::win32::applicationWindow());
-    EXPECT_TRUE(IsWindowVisible(owner));
+    // The entry follows the window's first paint.
+    EXPECT_TRUE(waitUntil([&] { return IsWindowVisible(owner) != FALSE; }));
     RECT ownerRect{};
     GetWindowRect(owner, &ownerRect);
     EXPECT_EQ(ownerRect.right - ownerRect.left, 0);

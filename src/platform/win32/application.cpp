@@ -15,6 +15,9 @@ namespace {
 
 using platform::win32::state;
 
+// Shows the task-bar entry once the main window has painted: timers come after painting.
+constexpr UINT_PTR showEntryTimer = 1;
+
 // The task-bar entry's window: zero-size and so never seen, but it owns the program's
 // windows, and so carries their one entry, the title and the icon.
 LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -30,6 +33,13 @@ LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam,
                         SetActiveWindow(popup);
                         return 0;
                     }
+                }
+                break;
+            case WM_TIMER:
+                if (wParam == showEntryTimer) {
+                    KillTimer(window, showEntryTimer);
+                    ShowWindow(window, SW_SHOWNOACTIVATE);
+                    return 0;
                 }
                 break;
             case WM_GETICON:
@@ -152,8 +162,9 @@ std::string loadResource(std::string_view name) {
 
 void showMainForm(TForm& form) {
     if (HWND appWindow = state.applicationWindow) {
-        // Zero-size: showing it adds the task-bar entry and nothing else.
-        ShowWindow(appWindow, SW_SHOWNOACTIVATE);
+        // Zero-size: showing it adds the task-bar entry and nothing else. That costs about as
+        // much as showing the main window, and the entry can come a moment after the window.
+        SetTimer(appWindow, showEntryTimer, 0, nullptr);
     }
     ShowWindow(form.Handle(), SW_SHOWNORMAL);
     SetForegroundWindow(form.Handle());
