@@ -102,6 +102,32 @@ function sizes() {
   return rows.join('\n');
 }
 
+// Notes the moment the program's window is shown: it then waits for its first press.
+async function watchForTheWindow(page) {
+  await page.evaluateOnNewDocument(() => {
+    new MutationObserver((_, observer) => {
+      const form = document.querySelector('.srl-form');
+      if (form && !form.hidden) {
+        window.srlatchShownAt = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, { subtree: true, childList: true, attributes: true });
+  });
+}
+
+// The program's ready time: its window shown and painted (the first contentful paint comes
+// with the window, the page has nothing else). Then the press that shows it is ready: both
+// boxes empty, so the report opens.
+async function programReady(page) {
+  await page.waitForFunction(() => window.srlatchShownAt !== undefined);
+  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
+  const ready = await page.evaluate(() => Math.max(window.srlatchShownAt,
+    performance.getEntriesByName('first-contentful-paint')[0].startTime));
+  await page.click('button.srl-button');
+  await page.waitForSelector('dialog.srl-report[open]', { timeout: 5000 });
+  return ready;
+}
+
 // One cold load: a fresh context, no cache. Returns ms from the request to ready.
 async function load(browser, url, program, throttle) {
   const context = await browser.createBrowserContext();
@@ -112,29 +138,11 @@ async function load(browser, url, program, throttle) {
   let transferred = 0;
   await cdp.send('Network.enable');
   cdp.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
-  if (program) {
-    // The moment the window is shown: the program then waits for its first press.
-    await page.evaluateOnNewDocument(() => {
-      new MutationObserver((_, observer) => {
-        const form = document.querySelector('.srl-form');
-        if (form && !form.hidden) {
-          window.srlatchShownAt = performance.now();
-          observer.disconnect();
-        }
-      }).observe(document, { subtree: true, childList: true, attributes: true });
-    });
-  }
+  if (program) await watchForTheWindow(page);
   await page.goto(url, { waitUntil: 'load' });
   let ready;
   if (program) {
-    await page.waitForFunction(() => window.srlatchShownAt !== undefined);
-    // Painted too: the first contentful paint comes with the window, the page has nothing else.
-    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
-    ready = await page.evaluate(() => Math.max(window.srlatchShownAt,
-      performance.getEntriesByName('first-contentful-paint')[0].startTime));
-    // The press that shows it: both boxes empty, so the report opens.
-    await page.click('button.srl-button');
-    await page.waitForSelector('dialog.srl-report[open]', { timeout: 5000 });
+    ready = await programReady(page);
   } else {
     await page.waitForFunction(() => performance.getEntriesByName('first-paint').length);
     ready = await page.evaluate(() => performance.getEntriesByName('first-paint')[0].startTime);
@@ -148,27 +156,13 @@ async function load(browser, url, program, throttle) {
 async function firefoxLoad(browser, url, program) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  if (program) {
-    await page.evaluateOnNewDocument(() => {
-      new MutationObserver((_, observer) => {
-        const form = document.querySelector('.srl-form');
-        if (form && !form.hidden) {
-          window.srlatchShownAt = performance.now();
-          observer.disconnect();
-        }
-      }).observe(document, { subtree: true, childList: true, attributes: true });
-    });
-  }
+  if (program) await watchForTheWindow(page);
   await page.goto(url, { waitUntil: 'load' });
   // Firefox gives the contentful paint only; the plain page's first paint is one.
   await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
   let ready;
   if (program) {
-    await page.waitForFunction(() => window.srlatchShownAt !== undefined);
-    ready = await page.evaluate(() => Math.max(window.srlatchShownAt,
-      performance.getEntriesByName('first-contentful-paint')[0].startTime));
-    await page.click('button.srl-button');
-    await page.waitForSelector('dialog.srl-report[open]', { timeout: 5000 });
+    ready = await programReady(page);
   } else {
     ready = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
   }
