@@ -41,6 +41,9 @@ public:
     // the reader makes hundreds of small calls. The layout is built in place for the same
     // reason: no temporary objects or properties, nothing moved.
     [[gnu::noinline]] void read(Layout& layout) {
+        // A valid control takes five lines at least (its header and its geometry).
+        layout.controls.reserve(
+            static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) / 5 + 1);
         LayoutObject* current = nullptr;
         while (nextLine()) {
             std::string_view rest = trim(line_);
