@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <set>
 
 namespace platform {
 
@@ -22,12 +21,29 @@ constexpr NamedColour colours[] = {
     {"clSilver", {192, 192, 192}},
 };
 
+// The most properties an object can have and still be valid: the geometry and those of the
+// class that takes most.
+std::size_t mostProperties() {
+    std::size_t most = formProperties().size();
+    for (const ControlClass& c : controlClasses()) {
+        most = std::max(most, c.properties.size());
+    }
+    return geometryProperties().size() + most;
+}
+
 class Reader {
 public:
-    Reader(std::string_view text, std::string_view source) : text_(text), source_(source) {}
+    Reader(std::string_view text, std::string_view source)
+        : text_(text), source_(source), mostProperties_(mostProperties()) {}
 
-    Layout read() {
-        Layout layout;
+    // Out of line and with nothing of its own to destroy: in the browser build a call made
+    // while something must be destroyed on an exception goes out to JavaScript and back, and
+    // the reader makes hundreds of small calls. The layout is built in place for the same
+    // reason: no temporary objects or properties, nothing moved.
+    [[gnu::noinline]] void read(Layout& layout) {
+        // A valid control takes five lines at least (its header and its geometry).
+        layout.controls.reserve(
+            static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) / 5 + 1);
         LayoutObject* current = nullptr;
         while (nextLine()) {
             std::string_view rest = trim(line_);
@@ -39,26 +55,25 @@ public:
                     fail("a second form");
                 }
                 sawForm_ = true;
-                layout.form = header(rest.substr(4));
                 current = &layout.form;
+                header(*current, rest.substr(4));
             } else if (startsWithWord(rest, "control")) {
                 if (!sawForm_) {
                     fail("a control before the form");
                 }
-                layout.controls.push_back(header(rest.substr(7)));
-                current = &layout.controls.back();
+                current = &layout.controls.emplace_back();
+                header(*current, rest.substr(7));
             } else {
                 if (!current) {
                     fail("a property before the form");
                 }
-                current->properties.push_back(property(rest));
+                property(current->properties.emplace_back(), rest);
             }
         }
         if (!sawForm_) {
             failAt(std::max(lineNumber_, 1), "no form");
         }
         check(layout);
-        return layout;
     }
 
 private:
@@ -114,45 +129,50 @@ private:
         return id;
     }
 
-    // Takes `c`, blanks around it allowed, off the front of `s`.
-    void expect(std::string_view& s, char c, const std::string& message) {
+    // Takes `c`, blanks around it allowed, off the front of `s`; false when it is not there.
+    static bool take(std::string_view& s, char c) {
         s = trim(s);
         if (s.empty() || s.front() != c) {
-            fail(message);
+            return false;
         }
         s = trim(s.substr(1));
+        return true;
     }
 
-    LayoutObject header(std::string_view rest) {
-        LayoutObject object;
+    void header(LayoutObject& object, std::string_view rest) {
         object.line = lineNumber_;
         object.name = identifier(rest, "a name");
-        expect(rest, ':', "expected \":\" and a class after the name");
+        if (!take(rest, ':')) {
+            fail("expected \":\" and a class after the name");
+        }
         object.className = identifier(rest, "a class");
         if (!trim(rest).empty()) {
             fail("unexpected text after the class");
         }
-        return object;
+        // As many as a valid object can have: none is moved while the object is read.
+        object.properties.reserve(mostProperties_);
     }
 
-    LayoutProperty property(std::string_view rest) {
-        LayoutProperty p;
+    void property(LayoutProperty& p, std::string_view rest) {
         p.line = lineNumber_;
         p.name = identifier(rest, "a property name");
-        expect(rest, '=', "expected \"=\" after " + p.name);
-        p.value = value(rest, p.name);
-        return p;
+        if (!take(rest, '=')) {
+            fail("expected \"=\" after " + p.name);
+        }
+        value(p.value, rest, p.name);
     }
 
-    LayoutValue value(std::string_view s, const std::string& name) {
+    void value(LayoutValue& into, std::string_view s, const std::string& name) {
         if (s.empty()) {
             fail("no value for " + name);
         }
         if (s.front() == '"') {
-            return text(s);
+            text(into.emplace<std::string>(), s);
+            return;
         }
         if (s.front() == '#') {
-            return hexColour(s);
+            into = hexColour(s);
+            return;
         }
         if (s.front() == '-' || (s.front() >= '0' && s.front() <= '9')) {
             long long n = 0;
@@ -160,24 +180,29 @@ private:
             if (error != std::errc() || end != s.data() + s.size()) {
                 fail("not a whole number: " + std::string(s));
             }
-            return n;
+            into = n;
+            return;
         }
         if (s == "true") {
-            return true;
+            into = true;
+            return;
         }
         if (s == "false") {
-            return false;
+            into = false;
+            return;
         }
         for (const NamedColour& c : colours) {
             if (s == c.name) {
-                return c.rgb;
+                into = c.rgb;
+                return;
             }
         }
         fail("unknown value: " + std::string(s));
     }
 
-    std::string text(std::string_view s) {
-        std::string out;
+    // The text between the quotes, taken a run of plain characters at a time.
+    void text(std::string& out, std::string_view s) {
+        std::size_t run = 1;
         std::size_t i = 1;
         for (;; ++i) {
             if (i >= s.size()) {
@@ -191,13 +216,14 @@ private:
                 if (++i >= s.size() || (s[i] != '"' && s[i] != '\\')) {
                     fail("only \\\" and \\\\ may follow a backslash");
                 }
+                out.append(s.data() + run, i - 1 - run);
+                run = i;
             }
-            out += s[i];
         }
+        out.append(s.data() + run, i - run);
         if (i + 1 != s.size()) {
             fail("unexpected text after the closing \"");
         }
-        return out;
     }
 
     Rgb hexColour(std::string_view s) {
@@ -222,52 +248,66 @@ private:
         return {byte(1), byte(3), byte(5)};
     }
 
+    // A repeated name or tab order is looked for among those before it: a layout holds a few
+    // dozen objects of a few properties each, and the check then allocates nothing.
     void checkObject(const LayoutObject& object, std::span<const PropertySpec> properties) {
-        std::set<std::string_view> seen;
-        for (const LayoutProperty& p : object.properties) {
-            const PropertySpec* known = findProperty(properties, p.name);
+        const auto& all = object.properties;
+        for (auto p = all.begin(); p != all.end(); ++p) {
+            const PropertySpec* known = findProperty(properties, p->name);
             if (!known) {
-                failAt(p.line, "a " + object.className + " has no property " + p.name);
+                failAt(p->line, "a " + object.className + " has no property " + p->name);
             }
-            if (p.value.index() != static_cast<std::size_t>(known->type)) {
-                failAt(p.line, p.name + " takes " + std::string(valueTypeName(known->type)));
+            if (p->value.index() != static_cast<std::size_t>(known->type)) {
+                failAt(p->line, p->name + " takes " + std::string(valueTypeName(known->type)));
             }
-            if (!seen.insert(p.name).second) {
-                failAt(p.line, p.name + " given twice for " + object.name);
+            if (std::any_of(all.begin(), p, [&](const LayoutProperty& earlier) {
+                    return earlier.name == p->name;
+                })) {
+                failAt(p->line, p->name + " given twice for " + object.name);
             }
-            if (const long long* n = std::get_if<long long>(&p.value)) {
+            if (const long long* n = std::get_if<long long>(&p->value)) {
                 if (*n < 0 && !known->mayBeNegative) {
-                    failAt(p.line, p.name + " may not be negative");
+                    failAt(p->line, p->name + " may not be negative");
                 }
                 if (*n > 1'000'000 || *n < -1'000'000) {
-                    failAt(p.line, p.name + " is out of range");
+                    failAt(p->line, p->name + " is out of range");
                 }
             }
         }
         for (const PropertySpec& g : geometryProperties()) {
-            if (!seen.count(g.name)) {
+            if (!object.find(g.name)) {
                 failAt(object.line, object.name + " has no " + std::string(g.name));
             }
         }
     }
 
+    static const LayoutProperty* tabOrder(const LayoutObject& object) {
+        return object.find("TabOrder");
+    }
+
     void check(const Layout& layout) {
         checkObject(layout.form, formProperties());
-        std::set<std::string_view> names{layout.form.name};
-        std::set<long long> tabOrders;
-        for (const LayoutObject& control : layout.controls) {
-            const ControlClass* controlClass = findControlClass(control.className);
+        const auto& controls = layout.controls;
+        for (auto control = controls.begin(); control != controls.end(); ++control) {
+            const ControlClass* controlClass = findControlClass(control->className);
             if (!controlClass) {
-                failAt(control.line, "unknown control class " + control.className);
+                failAt(control->line, "unknown control class " + control->className);
             }
-            if (!names.insert(control.name).second) {
-                failAt(control.line, "a second object named " + control.name);
+            if (control->name == layout.form.name ||
+                std::any_of(controls.begin(), control, [&](const LayoutObject& earlier) {
+                    return earlier.name == control->name;
+                })) {
+                failAt(control->line, "a second object named " + control->name);
             }
-            checkObject(control, controlClass->properties);
-            if (const LayoutProperty* tab = control.find("TabOrder");
-                tab && !tabOrders.insert(std::get<long long>(tab->value)).second) {
-                failAt(tab->line, "TabOrder " + std::to_string(std::get<long long>(tab->value)) +
-                                      " given twice");
+            checkObject(*control, controlClass->properties);
+            if (const LayoutProperty* tab = tabOrder(*control)) {
+                const long long position = std::get<long long>(tab->value);
+                if (std::any_of(controls.begin(), control, [&](const LayoutObject& earlier) {
+                        const LayoutProperty* other = tabOrder(earlier);
+                        return other && std::get<long long>(other->value) == position;
+                    })) {
+                    failAt(tab->line, "TabOrder " + std::to_string(position) + " given twice");
+                }
             }
         }
     }
@@ -279,6 +319,7 @@ private:
 
     std::string_view text_;
     std::string_view source_;
+    std::size_t mostProperties_;
     std::string_view line_;
     std::size_t pos_ = 0;
     int lineNumber_ = 0;
@@ -287,14 +328,16 @@ private:
 
 } // namespace
 
-const LayoutProperty* LayoutObject::find(std::string_view property) const {
+const LayoutProperty* LayoutObject::find(std::string_view property) const noexcept {
     const auto it = std::find_if(properties.begin(), properties.end(),
                                  [&](const LayoutProperty& p) { return p.name == property; });
     return it == properties.end() ? nullptr : &*it;
 }
 
 Layout readLayout(std::string_view text, std::string_view source) {
-    return Reader(text, source).read();
+    Layout layout;
+    Reader(text, source).read(layout);
+    return layout;
 }
 
 } // namespace platform

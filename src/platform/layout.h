@@ -23,7 +23,7 @@ struct LayoutObject {
     int line = 0;
     std::vector<LayoutProperty> properties;
 
-    const LayoutProperty* find(std::string_view property) const;
+    const LayoutProperty* find(std::string_view property) const noexcept;
 };
 
 struct Layout {

@@ -1,33 +1,95 @@
 #include "platform/layout_form.h"
 
 #include <algorithm>
-#include <map>
 
 namespace platform {
 
 namespace {
+
+[[noreturn]] void fail(std::string_view source, int line, const std::string& message) {
+    throw ELayoutError(std::string(source) + ":" + std::to_string(line) + ": " + message);
+}
 
 int integer(const LayoutObject& object, std::string_view name, int otherwise) {
     const LayoutProperty* p = object.find(name);
     return p ? static_cast<int>(std::get<long long>(p->value)) : otherwise;
 }
 
+using TabOrder = std::vector<std::pair<long long, TControl*>>;
+
+// The stored object's name, place and properties given to its control. Out of line and with
+// nothing of its own to destroy: in the browser build a call made while something must be
+// destroyed on an exception goes out to JavaScript and back, and these are a dozen calls a
+// control.
+[[gnu::noinline]] void applyControl(TControl& control, const LayoutObject& object,
+                                    const ControlClass& controlClass, std::string_view source,
+                                    std::span<const Binding> bindings, TabOrder& tabOrder) {
+    control.layoutName(object.name);
+    control.layoutBounds(integer(object, "Left", 0), integer(object, "Top", 0),
+                         integer(object, "Width", 0), integer(object, "Height", 0));
+    for (const LayoutProperty& p : object.properties) {
+        const PropertySpec* known = findProperty(controlClass.properties, p.name);
+        if (!known) {
+            fail(source, p.line, "a " + object.className + " has no property " + p.name);
+        }
+        switch (known->use) {
+        case PropertyUse::Setter:
+            known->apply(control, p.value);
+            break;
+        case PropertyUse::TabOrder:
+            tabOrder.emplace_back(std::get<long long>(p.value), &control);
+            break;
+        case PropertyUse::Event: {
+            const std::string& name = std::get<std::string>(p.value);
+            const auto handler =
+                std::find_if(bindings.begin(), bindings.end(),
+                             [&](const Binding& b) { return b.method && b.name == name; });
+            if (handler == bindings.end()) {
+                fail(source, p.line, "the form has no method " + name);
+            }
+            TControl* sender = &control;
+            control.layoutOnClick([method = handler->method, sender] { method(sender); });
+            break;
+        }
+        case PropertyUse::Geometry:
+        case PropertyUse::Caption:
+        case PropertyUse::Stored:
+            break;
+        }
+    }
+}
+
+// Each field binding given its control, found by name among the stored objects; `created`
+// holds their controls in the same order. Out of line for the same reason as applyControl.
+[[gnu::noinline]] void bindFields(const Layout& layout, std::span<TControl* const> created,
+                                  std::string_view source, std::span<const Binding> bindings) {
+    for (const Binding& binding : bindings) {
+        if (!binding.field) {
+            continue;
+        }
+        const auto& objects = layout.controls;
+        const auto object =
+            std::find_if(objects.begin(), objects.end(),
+                         [&](const LayoutObject& o) { return o.name == binding.name; });
+        if (object == objects.end()) {
+            fail(source, layout.form.line,
+                 "no control named " + binding.name + " for the form's field");
+        }
+        if (!binding.field(*created[static_cast<std::size_t>(object - objects.begin())])) {
+            fail(source, object->line, binding.name + " is not of the class of the form's field");
+        }
+    }
+}
+
 } // namespace
 
 void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source,
                  std::string_view formClass, std::span<const Binding> bindings) {
-    const auto fail = [&](int line, const std::string& message) {
-        throw ELayoutError(std::string(source) + ":" + std::to_string(line) + ": " + message);
-    };
     const LayoutObject& self = layout.form;
     if (self.className != formClass) {
-        fail(self.line, "the form is a " + self.className + ", not a " + std::string(formClass));
+        fail(source, self.line,
+             "the form is a " + self.className + ", not a " + std::string(formClass));
     }
-    const auto method = [&](const std::string& name) {
-        const auto it = std::find_if(bindings.begin(), bindings.end(),
-                                     [&](const Binding& b) { return b.method && b.name == name; });
-        return it == bindings.end() ? nullptr : &it->method;
-    };
 
     form.layoutName(self.name);
     form.layoutPlace(integer(self, "Left", 0), integer(self, "Top", 0),
@@ -40,68 +102,31 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
         }
     }
 
-    std::map<std::string, std::pair<TControl*, int>, std::less<>> byName;
-    std::vector<std::pair<long long, TControl*>> tabOrder;
+    // Reserved: nothing is moved while the controls are made.
+    std::vector<TControl*> created;
+    created.reserve(layout.controls.size());
+    TabOrder tabOrder;
+    tabOrder.reserve(layout.controls.size());
     for (const LayoutObject& object : layout.controls) {
         const ControlClass* controlClass = findControlClass(object.className);
         if (!controlClass) {
-            fail(object.line, "unknown control class " + object.className);
+            fail(source, object.line, "unknown control class " + object.className);
         }
         TControl& control = form.layoutCreate(*controlClass);
-        byName[object.name] = {&control, object.line};
-        control.layoutName(object.name);
-        control.layoutBounds(integer(object, "Left", 0), integer(object, "Top", 0),
-                             integer(object, "Width", 0), integer(object, "Height", 0));
-        for (const LayoutProperty& p : object.properties) {
-            const PropertySpec* known = findProperty(controlClass->properties, p.name);
-            if (!known) {
-                fail(p.line, "a " + object.className + " has no property " + p.name);
-            }
-            switch (known->use) {
-            case PropertyUse::Setter:
-                known->apply(control, p.value);
-                break;
-            case PropertyUse::TabOrder:
-                tabOrder.emplace_back(std::get<long long>(p.value), &control);
-                break;
-            case PropertyUse::Event: {
-                const std::string& name = std::get<std::string>(p.value);
-                const auto* handler = method(name);
-                if (!handler) {
-                    fail(p.line, "the form has no method " + name);
-                }
-                TControl* sender = &control;
-                control.layoutOnClick([handler = *handler, sender] { handler(sender); });
-                break;
-            }
-            case PropertyUse::Geometry:
-            case PropertyUse::Caption:
-            case PropertyUse::Stored:
-                break;
-            }
-        }
+        created.push_back(&control);
+        applyControl(control, object, *controlClass, source, bindings, tabOrder);
     }
 
     std::sort(tabOrder.begin(), tabOrder.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TControl*> order;
+    order.reserve(tabOrder.size());
     for (const auto& [position, control] : tabOrder) {
         order.push_back(control);
     }
     form.layoutTabOrder(order);
 
-    for (const Binding& binding : bindings) {
-        if (!binding.field) {
-            continue;
-        }
-        const auto it = byName.find(binding.name);
-        if (it == byName.end()) {
-            fail(self.line, "no control named " + binding.name + " for the form's field");
-        }
-        if (!binding.field(*it->second.first)) {
-            fail(it->second.second, binding.name + " is not of the class of the form's field");
-        }
-    }
+    bindFields(layout, created, source, bindings);
 }
 
 } // namespace platform

@@ -74,7 +74,8 @@ constexpr ControlClass classes[] = {
 
 constexpr std::string_view typeNames[] = {"a whole number", "true or false", "a text", "a colour"};
 
-const PropertySpec* findIn(std::span<const PropertySpec> properties, std::string_view name) {
+const PropertySpec* findIn(std::span<const PropertySpec> properties,
+                           std::string_view name) noexcept {
     const auto it = std::find_if(properties.begin(), properties.end(),
                                  [&](const PropertySpec& p) { return p.name == name; });
     return it == properties.end() ? nullptr : &*it;
@@ -82,30 +83,31 @@ const PropertySpec* findIn(std::span<const PropertySpec> properties, std::string
 
 } // namespace
 
-std::span<const PropertySpec> geometryProperties() {
+std::span<const PropertySpec> geometryProperties() noexcept {
     return geometry;
 }
 
-std::span<const PropertySpec> formProperties() {
+std::span<const PropertySpec> formProperties() noexcept {
     return form;
 }
 
-std::span<const ControlClass> controlClasses() {
+std::span<const ControlClass> controlClasses() noexcept {
     return classes;
 }
 
-const ControlClass* findControlClass(std::string_view name) {
+const ControlClass* findControlClass(std::string_view name) noexcept {
     const auto it = std::find_if(std::begin(classes), std::end(classes),
                                  [&](const ControlClass& c) { return c.name == name; });
     return it == std::end(classes) ? nullptr : &*it;
 }
 
-const PropertySpec* findProperty(std::span<const PropertySpec> properties, std::string_view name) {
+const PropertySpec* findProperty(std::span<const PropertySpec> properties,
+                                 std::string_view name) noexcept {
     const PropertySpec* found = findIn(geometry, name);
     return found ? found : findIn(properties, name);
 }
 
-std::string_view valueTypeName(ValueType type) {
+std::string_view valueTypeName(ValueType type) noexcept {
     return typeNames[static_cast<std::size_t>(type)];
 }
 

@@ -45,16 +45,17 @@ struct ControlClass {
 };
 
 // The place and size every object must have (the form may give its client size besides).
-std::span<const PropertySpec> geometryProperties();
-std::span<const PropertySpec> formProperties();
-std::span<const ControlClass> controlClasses();
+std::span<const PropertySpec> geometryProperties() noexcept;
+std::span<const PropertySpec> formProperties() noexcept;
+std::span<const ControlClass> controlClasses() noexcept;
 
-const ControlClass* findControlClass(std::string_view name);
+const ControlClass* findControlClass(std::string_view name) noexcept;
 // The property `name` of an object whose own properties are `properties`, the geometry
 // included; null when it takes none of that name.
-const PropertySpec* findProperty(std::span<const PropertySpec> properties, std::string_view name);
+const PropertySpec* findProperty(std::span<const PropertySpec> properties,
+                                 std::string_view name) noexcept;
 
 // "a whole number", "true or false", ... for messages.
-std::string_view valueTypeName(ValueType type);
+std::string_view valueTypeName(ValueType type) noexcept;
 
 } // namespace platform

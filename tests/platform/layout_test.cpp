@@ -126,13 +126,16 @@ TEST(StoredLayout, ValuesAndLineEndings) {
         readLayout("# comment\r\nform F: TF\r\n  Left = -5\r\n  Top = 0\r\n"
                    "  Width = 3\r\n  Height = 4\r\n  Caption = \"a \\\"b\\\" \\\\ \"\r\n"
                    "control L: TLabel\n\tLeft=1\n\tTop=2\n\tWidth=3\n\tHeight=4\n"
-                   "\tColor = #0a0B1c\n\tTransparent = true",
+                   "\tColor = #0a0B1c\n\tTransparent = true\n"
+                   // An escape first and last in the text.
+                   "\tCaption = \"\\\"x\\\\\"",
                    "t");
     EXPECT_EQ(std::get<long long>(layout.form.find("Left")->value), -5);
     EXPECT_EQ(std::get<std::string>(layout.form.find("Caption")->value), "a \"b\" \\ ");
     EXPECT_EQ(std::get<platform::Rgb>(layout.controls[0].find("Color")->value),
               (platform::Rgb{10, 11, 28}));
     EXPECT_TRUE(std::get<bool>(layout.controls[0].find("Transparent")->value));
+    EXPECT_EQ(std::get<std::string>(layout.controls[0].find("Caption")->value), "\"x\\");
 }
 
 TEST(StoredLayout, MalformedOrIncompleteNamesTheLine) {

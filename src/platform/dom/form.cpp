@@ -61,6 +61,7 @@ TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
 
 void TForm::layoutTabOrder(const std::vector<TControl*>& order) {
     std::vector<int> elements;
+    elements.reserve(order.size());
     for (TControl* control : order) {
         if (auto* dom = dynamic_cast<TDomControl*>(control)) {
             elements.push_back(dom->element());
