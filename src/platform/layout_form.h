@@ -8,9 +8,11 @@
 #include "platform/layout.h"
 #include "platform/layout_schema.h"
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -26,6 +28,21 @@ public:
     // The controls that take the focus by Tab, in tab order.
     virtual void layoutTabOrder(const std::vector<TControl*>& order) = 0;
 };
+
+// A back end's control of a stored class: one of its three control types, made with `args`
+// (its parent); a class of no known kind is an error naming it.
+template <class Control, class Label, class Edit, class Button, class... Args>
+std::unique_ptr<Control> makeControl(const ControlClass& controlClass, Args&&... args) {
+    switch (controlClass.kind) {
+    case ControlKind::Label:
+        return std::make_unique<Label>(std::forward<Args>(args)...);
+    case ControlKind::Edit:
+        return std::make_unique<Edit>(std::forward<Args>(args)...);
+    case ControlKind::Button:
+        return std::make_unique<Button>(std::forward<Args>(args)...);
+    }
+    throw ELayoutError("no control class " + std::string(controlClass.name));
+}
 
 // Reads the resource `resource` (from the executable), checks it, and applies it to `form`:
 // the form's own properties, then each control in stored order, then the bindings. Every

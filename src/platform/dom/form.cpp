@@ -40,22 +40,8 @@ void TForm::layoutCaption(const std::string& utf8) {
 
 TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
     // An element added later is drawn above those made before it.
-    std::unique_ptr<TDomControl> control;
-    switch (controlClass.kind) {
-    case platform::ControlKind::Label:
-        control = std::make_unique<TLabel>(*this);
-        break;
-    case platform::ControlKind::Edit:
-        control = std::make_unique<TEdit>(*this);
-        break;
-    case platform::ControlKind::Button:
-        control = std::make_unique<TButton>(*this);
-        break;
-    }
-    if (!control) {
-        throw platform::ELayoutError("no control class " + std::string(controlClass.name));
-    }
-    controls_.push_back(std::move(control));
+    controls_.push_back(
+        platform::makeControl<TDomControl, TLabel, TEdit, TButton>(controlClass, *this));
     return *controls_.back();
 }
 

@@ -35,16 +35,8 @@ void TForm::layoutCaption(const std::string& utf8) {
 }
 
 TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
-    // A child widget is drawn above those made before it.
-    switch (controlClass.kind) {
-    case platform::ControlKind::Label:
-        return *new TLabel(this);
-    case platform::ControlKind::Edit:
-        return *new TEdit(this);
-    case platform::ControlKind::Button:
-        return *new TButton(this);
-    }
-    throw platform::ELayoutError("no control class " + std::string(controlClass.name));
+    // A child widget is drawn above those made before it; the form, its parent, owns it.
+    return *platform::makeControl<TControl, TLabel, TEdit, TButton>(controlClass, this).release();
 }
 
 void TForm::layoutTabOrder(const std::vector<TControl*>& order) {

@@ -73,23 +73,9 @@ void TForm::layoutCaption(const std::string& utf8) {
 }
 
 TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
-    std::unique_ptr<TWinControl> control;
-    switch (controlClass.kind) {
-    case platform::ControlKind::Label:
-        control = std::make_unique<TLabel>(handle_);
-        break;
-    case platform::ControlKind::Edit:
-        control = std::make_unique<TEdit>(handle_);
-        break;
-    case platform::ControlKind::Button:
-        control = std::make_unique<TButton>(handle_);
-        break;
-    }
-    if (!control) {
-        throw platform::ELayoutError("no control class " + std::string(controlClass.name));
-    }
     // Stacked once the tab order is known (layoutTabOrder).
-    controls_.push_back(std::move(control));
+    controls_.push_back(
+        platform::makeControl<TWinControl, TLabel, TEdit, TButton>(controlClass, handle_));
     return *controls_.back();
 }
 
