@@ -34,11 +34,20 @@ function(srlatch_web_page target)
     # The wasm is asked for with the page and compiled while the page and its script still
     # load; the script then starts the program on it at once when it is ready by then.
     set_target_properties(${target} PROPERTIES SUFFIX .js)
+    # The script is compiled whole while it streams in, off the page's main thread: nearly
+    # all of it runs at start, and compiled on first call it would hold up the first frame.
+    target_link_options(${target} PRIVATE
+                        "SHELL:--extern-pre-js ${PROJECT_SOURCE_DIR}/cmake/web/compile-at-load.js")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/cmake/web/compile-at-load.js)
     get_target_property(output ${target} OUTPUT_NAME)
     if(NOT output)
         set(output ${target})
     endif()
+    # The script is asked for from the head and runs once the page is parsed; the page is not
+    # drawn before it has run (blocking="render"), so no blank frame holds up the window's.
     string(CONFIGURE [=[<link rel="preload" href="@output@.wasm" as="fetch" type="application/wasm" crossorigin>
+<script defer blocking="render" src="@output@.js"></script>
 <script>
   var srlatchWasm = (function() {
     var get = function() { return fetch('@output@.wasm', { credentials: 'same-origin' }); };
@@ -64,7 +73,7 @@ function(srlatch_web_page target)
 </script>]=] SRLATCH_PAGE_PRELOAD @ONLY)
     configure_file(${PROJECT_SOURCE_DIR}/src/platform/dom/shell.html ${shell} @ONLY)
     file(READ ${shell} page)
-    string(REPLACE "{{{ SCRIPT }}}" "<script src=\"${output}.js\"></script>" page "${page}")
+    string(REPLACE "{{{ SCRIPT }}}" "" page "${page}")
     file(WRITE ${shell}.page "${page}")
     configure_file(${shell}.page ${P_DIR}/${output}.html COPYONLY)
 endfunction()
