@@ -70,6 +70,14 @@ mergeInto(LibraryManager.library, {
       }
       return value;
     },
+    // The toolchain ends a main that has stopped to wait by throwing, which costs the page a
+    // millisecond on its first throw, on the way to the first frame. Nothing is left to stop
+    // then (the program's stack is saved for its wait), so that one throw is left out; every
+    // real end still throws.
+    quit: function(status, toThrow) {
+      if (Asyncify.currData) return;
+      throw toThrow;
+    },
     end: function(code) {
       try {
         exit(typeof code === 'number' ? code : 1);
@@ -161,6 +169,8 @@ mergeInto(LibraryManager.library, {
       return report;
     }
   },
+
+  $SRL__postset: 'quit_ = SRL.quit;',
 
   srl_has_page__deps: ['$SRL'],
   srl_has_page: function() {
