@@ -2,6 +2,7 @@
 //
 //   NODE_PATH=tests/web/node_modules node bench/web/run.js [--build build/web] [--loads 9]
 //                                                          [--against DIR] [--reports 5]
+//                                                          [--timing mark|watch]
 //
 // Bytes: every file of the site and the single page, as they are and gzipped (-9), and what
 // Chromium transferred for one load of the site. Ready: from the request to the first moment
@@ -102,13 +103,23 @@ function sizes() {
   return rows.join('\n');
 }
 
-// Notes the moment the program's window is shown: it then waits for its first press.
+// The moment the program's window is shown: it then waits for its first press. The program
+// marks it itself (a performance mark), which costs it nothing to speak of. A build without
+// the mark (an older one given to --against), or every build with --timing watch, is watched for it
+// instead by a script the page runs from its start: that costs the page some time of its own
+// (about 10 ms with the CPU slowed 4x), so it is only for comparing with older figures.
+function timing(dir) {
+  if (args.timing === 'watch') return 'watch';
+  return fs.readFileSync(path.join(dir, 'index.js'), 'utf8').includes('srlatch-window-shown')
+    ? 'mark' : 'watch';
+}
+
 async function watchForTheWindow(page) {
   await page.evaluateOnNewDocument(() => {
     new MutationObserver((_, observer) => {
       const form = document.querySelector('.srl-form');
       if (form && !form.hidden) {
-        window.srlatchShownAt = performance.now();
+        performance.mark('srlatch-window-shown');
         observer.disconnect();
       }
     }).observe(document, { subtree: true, childList: true, attributes: true });
@@ -119,9 +130,10 @@ async function watchForTheWindow(page) {
 // with the window, the page has nothing else). Then the press that shows it is ready: both
 // boxes empty, so the report opens.
 async function programReady(page) {
-  await page.waitForFunction(() => window.srlatchShownAt !== undefined);
+  await page.waitForFunction(() => performance.getEntriesByName('srlatch-window-shown').length);
   await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
-  const ready = await page.evaluate(() => Math.max(window.srlatchShownAt,
+  const ready = await page.evaluate(() => Math.max(
+    performance.getEntriesByName('srlatch-window-shown')[0].startTime,
     performance.getEntriesByName('first-contentful-paint')[0].startTime));
   await page.click('button.srl-button');
   await page.waitForSelector('dialog.srl-report[open]', { timeout: 5000 });
@@ -138,7 +150,7 @@ async function load(browser, url, program, throttle) {
   let transferred = 0;
   await cdp.send('Network.enable');
   cdp.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
-  if (program) await watchForTheWindow(page);
+  if (program === 'watch') await watchForTheWindow(page);
   await page.goto(url, { waitUntil: 'load' });
   let ready;
   if (program) {
@@ -156,7 +168,7 @@ async function load(browser, url, program, throttle) {
 async function firefoxLoad(browser, url, program) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  if (program) await watchForTheWindow(page);
+  if (program === 'watch') await watchForTheWindow(page);
   await page.goto(url, { waitUntil: 'load' });
   // Firefox gives the contentful paint only; the plain page's first paint is one.
   await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
@@ -170,15 +182,19 @@ async function firefoxLoad(browser, url, program) {
   return ready;
 }
 
+// The builds whose ready time is measured: label, address, how it is timed.
+const programsAt = (base) => (against
+  ? [['srlatch ready', `${base}/`, timing(site)], ['against ready', `${base}/against/`, timing(against)]]
+  : [['srlatch ready', `${base}/`, timing(site)]]);
+
 async function firefoxReady(browser, base) {
-  const programs = against ? [['srlatch ready', `${base}/`], ['against ready', `${base}/against/`]]
-    : [['srlatch ready', `${base}/`]];
+  const programs = programsAt(base);
   const ready = Object.fromEntries(programs.map(([label]) => [label, []]));
   const bare = [];
-  for (const [, url] of programs) await firefoxLoad(browser, url, true); // not counted
+  for (const [, url, how] of programs) await firefoxLoad(browser, url, how); // not counted
   for (let i = 0; i < loads; ++i) {
-    for (const [label, url] of programs) ready[label].push(await firefoxLoad(browser, url, true));
-    bare.push(await firefoxLoad(browser, `${base}/plain.html`, false));
+    for (const [label, url, how] of programs) ready[label].push(await firefoxLoad(browser, url, how));
+    bare.push(await firefoxLoad(browser, `${base}/plain.html`, null));
   }
   const b = median(bare);
   console.log(`\nFirefox, CPU 1x, ${loads} cold loads each, interleaved (ms from the request)`);
@@ -237,20 +253,19 @@ async function reportTimes(browser, base, firefox) {
   });
   try {
     console.log(`bytes (${build})\n${sizes()}`);
-    const programs = against ? [['srlatch ready', `${base}/`], ['against ready', `${base}/against/`]]
-      : [['srlatch ready', `${base}/`]];
+    const programs = programsAt(base);
     for (const throttle of [1, 4]) {
       const ready = Object.fromEntries(programs.map(([label]) => [label, []]));
       const bare = [];
       let transferred = 0;
-      for (const [, url] of programs) await load(browser, url, true, throttle); // warm the browser itself, not counted
+      for (const [, url, how] of programs) await load(browser, url, how, throttle); // warm the browser itself, not counted
       for (let i = 0; i < loads; ++i) {
-        for (const [label, url] of programs) {
-          const p = await load(browser, url, true, throttle);
+        for (const [label, url, how] of programs) {
+          const p = await load(browser, url, how, throttle);
           ready[label].push(p.ready);
           if (label === 'srlatch ready') transferred = p.transferred;
         }
-        bare.push((await load(browser, `${base}/plain.html`, false, throttle)).ready);
+        bare.push((await load(browser, `${base}/plain.html`, null, throttle)).ready);
       }
       const b = median(bare);
       console.log(`\nCPU ${throttle}x, ${loads} cold loads each, interleaved (ms from the request)`);

@@ -213,6 +213,8 @@ mergeInto(LibraryManager.library, {
   srl_show_form: function(id) {
     SRL.elements[id].hidden = false;
     SRL.activeForm = id;
+    // For the page's own timing (and the benchmark): when the window is there to be used.
+    if (typeof performance === 'object' && performance.mark) performance.mark('srlatch-window-shown');
   },
 
   srl_active_form__deps: ['$SRL'],
