@@ -119,7 +119,7 @@ private:
         s = trim(s);
         std::size_t n = 0;
         if (s.empty() || !isIdentifierStart(s.front())) {
-            fail(std::string("expected ") + what);
+            fail("expected ", what);
         }
         while (n < s.size() && isIdentifierChar(s[n])) {
             ++n;
@@ -157,14 +157,14 @@ private:
         p.line = lineNumber_;
         p.name = identifier(rest, "a property name");
         if (!take(rest, '=')) {
-            fail("expected \"=\" after " + p.name);
+            fail("expected \"=\" after ", p.name);
         }
         value(p.value, rest, p.name);
     }
 
     void value(LayoutValue& into, std::string_view s, const std::string& name) {
         if (s.empty()) {
-            fail("no value for " + name);
+            fail("no value for ", name);
         }
         if (s.front() == '"') {
             text(into.emplace<std::string>(), s);
@@ -178,7 +178,7 @@ private:
             long long n = 0;
             const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), n);
             if (error != std::errc() || end != s.data() + s.size()) {
-                fail("not a whole number: " + std::string(s));
+                fail("not a whole number: ", s);
             }
             into = n;
             return;
@@ -197,7 +197,7 @@ private:
                 return;
             }
         }
-        fail("unknown value: " + std::string(s));
+        fail("unknown value: ", s);
     }
 
     // The text between the quotes, taken a run of plain characters at a time.
@@ -237,10 +237,10 @@ private:
             if (c >= 'A' && c <= 'F') {
                 return c - 'A' + 10;
             }
-            fail("not a colour: " + std::string(s));
+            fail("not a colour: ", s);
         };
         if (s.size() != 7) {
-            fail("not a colour: " + std::string(s));
+            fail("not a colour: ", s);
         }
         const auto byte = [&](std::size_t at) {
             return static_cast<std::uint8_t>(hex(s[at]) * 16 + hex(s[at + 1]));
@@ -255,28 +255,28 @@ private:
         for (auto p = all.begin(); p != all.end(); ++p) {
             const PropertySpec* known = findProperty(properties, p->name);
             if (!known) {
-                failAt(p->line, "a " + object.className + " has no property " + p->name);
+                failAt(p->line, "a ", object.className, " has no property ", p->name);
             }
             if (p->value.index() != static_cast<std::size_t>(known->type)) {
-                failAt(p->line, p->name + " takes " + std::string(valueTypeName(known->type)));
+                failAt(p->line, p->name, " takes ", valueTypeName(known->type));
             }
             if (std::any_of(all.begin(), p, [&](const LayoutProperty& earlier) {
                     return earlier.name == p->name;
                 })) {
-                failAt(p->line, p->name + " given twice for " + object.name);
+                failAt(p->line, p->name, " given twice for ", object.name);
             }
             if (const long long* n = std::get_if<long long>(&p->value)) {
                 if (*n < 0 && !known->mayBeNegative) {
-                    failAt(p->line, p->name + " may not be negative");
+                    failAt(p->line, p->name, " may not be negative");
                 }
                 if (*n > 1'000'000 || *n < -1'000'000) {
-                    failAt(p->line, p->name + " is out of range");
+                    failAt(p->line, p->name, " is out of range");
                 }
             }
         }
         for (const PropertySpec& g : geometryProperties()) {
             if (!object.find(g.name)) {
-                failAt(object.line, object.name + " has no " + std::string(g.name));
+                failAt(object.line, object.name, " has no ", g.name);
             }
         }
     }
@@ -291,13 +291,13 @@ private:
         for (auto control = controls.begin(); control != controls.end(); ++control) {
             const ControlClass* controlClass = findControlClass(control->className);
             if (!controlClass) {
-                failAt(control->line, "unknown control class " + control->className);
+                failAt(control->line, "unknown control class ", control->className);
             }
             if (control->name == layout.form.name ||
                 std::any_of(controls.begin(), control, [&](const LayoutObject& earlier) {
                     return earlier.name == control->name;
                 })) {
-                failAt(control->line, "a second object named " + control->name);
+                failAt(control->line, "a second object named ", control->name);
             }
             checkObject(*control, controlClass->properties);
             if (const LayoutProperty* tab = tabOrder(*control)) {
@@ -306,15 +306,19 @@ private:
                         const LayoutProperty* other = tabOrder(earlier);
                         return other && std::get<long long>(other->value) == position;
                     })) {
-                    failAt(tab->line, "TabOrder " + std::to_string(position) + " given twice");
+                    failAt(tab->line, "TabOrder ", position, " given twice");
                 }
             }
         }
     }
 
-    [[noreturn]] void fail(const std::string& message) { failAt(lineNumber_, message); }
-    [[noreturn]] void failAt(int line, const std::string& message) {
-        throw ELayoutError(std::string(source_) + ":" + std::to_string(line) + ": " + message);
+    template <class... Parts>
+    [[noreturn, gnu::cold, gnu::noinline]] void fail(const Parts&... parts) {
+        failLayout(source_, lineNumber_, parts...);
+    }
+    template <class... Parts>
+    [[noreturn, gnu::cold, gnu::noinline]] void failAt(int line, const Parts&... parts) {
+        failLayout(source_, line, parts...);
     }
 
     std::string_view text_;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -36,6 +37,28 @@ class ELayoutError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Throws the ELayoutError "source:line: " and the parts (texts and whole numbers). The message
+// is put together only when it fails, and out of line: the functions on the way to the first
+// frame stay small (the browser compiles each function on its first call).
+inline void appendLayoutPart(std::string& message, std::string_view part) {
+    message += part;
+}
+template <class Number>
+requires std::is_integral_v<Number>
+void appendLayoutPart(std::string& message, Number number) {
+    message += std::to_string(number);
+}
+template <class... Parts>
+[[noreturn, gnu::cold, gnu::noinline]] void failLayout(std::string_view source, int line,
+                                                       const Parts&... parts) {
+    std::string message(source);
+    message += ':';
+    appendLayoutPart(message, line);
+    message += ": ";
+    (appendLayoutPart(message, parts), ...);
+    throw ELayoutError(std::move(message));
+}
 
 // Reads and checks a layout: its syntax, and against the schema (layout_schema.h) the control
 // classes, which properties each takes and of which type, the geometry every object must

@@ -6,10 +6,6 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void fail(std::string_view source, int line, const std::string& message) {
-    throw ELayoutError(std::string(source) + ":" + std::to_string(line) + ": " + message);
-}
-
 int integer(const LayoutObject& object, std::string_view name, int otherwise) {
     const LayoutProperty* p = object.find(name);
     return p ? static_cast<int>(std::get<long long>(p->value)) : otherwise;
@@ -30,7 +26,7 @@ using TabOrder = std::vector<std::pair<long long, TControl*>>;
     for (const LayoutProperty& p : object.properties) {
         const PropertySpec* known = findProperty(controlClass.properties, p.name);
         if (!known) {
-            fail(source, p.line, "a " + object.className + " has no property " + p.name);
+            failLayout(source, p.line, "a ", object.className, " has no property ", p.name);
         }
         switch (known->use) {
         case PropertyUse::Setter:
@@ -45,7 +41,7 @@ using TabOrder = std::vector<std::pair<long long, TControl*>>;
                 std::find_if(bindings.begin(), bindings.end(),
                              [&](const Binding& b) { return b.method && b.name == name; });
             if (handler == bindings.end()) {
-                fail(source, p.line, "the form has no method " + name);
+                failLayout(source, p.line, "the form has no method ", name);
             }
             TControl* sender = &control;
             control.layoutOnClick([method = handler->method, sender] { method(sender); });
@@ -72,11 +68,12 @@ using TabOrder = std::vector<std::pair<long long, TControl*>>;
             std::find_if(objects.begin(), objects.end(),
                          [&](const LayoutObject& o) { return o.name == binding.name; });
         if (object == objects.end()) {
-            fail(source, layout.form.line,
-                 "no control named " + binding.name + " for the form's field");
+            failLayout(source, layout.form.line, "no control named ", binding.name,
+                       " for the form's field");
         }
         if (!binding.field(*created[static_cast<std::size_t>(object - objects.begin())])) {
-            fail(source, object->line, binding.name + " is not of the class of the form's field");
+            failLayout(source, object->line, binding.name,
+                       " is not of the class of the form's field");
         }
     }
 }
@@ -87,8 +84,7 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
                  std::string_view formClass, std::span<const Binding> bindings) {
     const LayoutObject& self = layout.form;
     if (self.className != formClass) {
-        fail(source, self.line,
-             "the form is a " + self.className + ", not a " + std::string(formClass));
+        failLayout(source, self.line, "the form is a ", self.className, ", not a ", formClass);
     }
 
     form.layoutName(self.name);
@@ -110,15 +106,23 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
     for (const LayoutObject& object : layout.controls) {
         const ControlClass* controlClass = findControlClass(object.className);
         if (!controlClass) {
-            fail(source, object.line, "unknown control class " + object.className);
+            failLayout(source, object.line, "unknown control class ", object.className);
         }
         TControl& control = form.layoutCreate(*controlClass);
         created.push_back(&control);
         applyControl(control, object, *controlClass, source, bindings, tabOrder);
     }
 
-    std::sort(tabOrder.begin(), tabOrder.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A form has few controls: sorted by insertion, which is little code (the browser compiles
+    // each function on its first call, on the way to the first frame; std::sort is large).
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        const auto entry = tabOrder[i];
+        std::size_t at = i;
+        for (; at > 0 && entry.first < tabOrder[at - 1].first; --at) {
+            tabOrder[at] = tabOrder[at - 1];
+        }
+        tabOrder[at] = entry;
+    }
     std::vector<TControl*> order;
     order.reserve(tabOrder.size());
     for (const auto& [position, control] : tabOrder) {
