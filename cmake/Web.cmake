@@ -29,10 +29,10 @@ function(srlatch_web_page target)
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell})
         return()
     endif()
-    # The toolchain makes the script and the wasm; the page is written here, with the script
-    # run in its place (the toolchain's page loads it async, after the page's first frame).
-    # The wasm is asked for with the page and compiled while the page and its script still
-    # load; the script then starts the program on it at once when it is ready by then.
+    # The toolchain makes the script and the wasm; the page is written here (the toolchain's
+    # own page loads the script async, after the page's first frame). The wasm is asked for
+    # with the page and compiled while the page and its script still load; the script then
+    # starts the program on it at once when it is ready by then.
     set_target_properties(${target} PROPERTIES SUFFIX .js)
     # The script is compiled whole while it streams in, off the page's main thread: nearly
     # all of it runs at start, and compiled on first call it would hold up the first frame.
@@ -45,7 +45,8 @@ function(srlatch_web_page target)
         set(output ${target})
     endif()
     # The script is asked for from the head and runs once the page is parsed; the page is not
-    # drawn before it has run (blocking="render"), so no blank frame holds up the window's.
+    # drawn before it has run (blocking="render"): no empty frame is drawn while the parser
+    # waits for it, which would hold up the window's.
     string(CONFIGURE [=[<link rel="preload" href="@output@.wasm" as="fetch" type="application/wasm" crossorigin>
 <script defer blocking="render" src="@output@.js"></script>
 <script>
