@@ -70,7 +70,14 @@ class WaylandSession(LatchWindowTest):
                 shown.index(title) < shown.index("Form1")
 
         rig.wait_until(above_the_window, "the report above the window")
-        (x1, y1, x2, y2), = (v["box"] for v in self.desk.surfaces() if v["title"] == title)
+
+        def the_report_box():
+            # A report closed just before (by the test before this one) can still be on the
+            # screen for a moment, fading out as weston closes windows.
+            boxes = [v["box"] for v in self.desk.surfaces() if v["title"] == title]
+            return boxes[0] if len(boxes) == 1 else None
+
+        x1, y1, x2, y2 = rig.wait_until(the_report_box, "the report alone on the screen")
         width, height = self.desk.SCREEN
         self.assertTrue(0 <= x1 and 0 <= y1 and x2 <= width and y2 <= height,
                         f"the report {(x1, y1, x2, y2)} is not wholly on the screen")
