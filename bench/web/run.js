@@ -105,9 +105,9 @@ function sizes() {
 
 // The moment the program's window is shown: it then waits for its first press. The program
 // marks it itself (a performance mark), which costs it nothing to speak of. A build without
-// the mark (an older one given to --against), or every build with --timing watch, is watched for it
-// instead by a script the page runs from its start: that costs the page some time of its own
-// (about 10 ms with the CPU slowed 4x), so it is only for comparing with older figures.
+// the mark (an older one given to --against), or every build with --timing watch, is watched
+// for it instead by a script the page runs from its start: that costs the page some time of
+// its own (about 10 ms with the CPU slowed 4x), so it is only for comparing with older figures.
 function timing(dir) {
   if (args.timing === 'watch') return 'watch';
   return fs.readFileSync(path.join(dir, 'index.js'), 'utf8').includes('srlatch-window-shown')
