@@ -39,8 +39,7 @@ public:
 };
 
 // Throws the ELayoutError "source:line: " and the parts (texts and whole numbers). The message
-// is put together only when it fails, and out of line: the functions on the way to the first
-// frame stay small (the browser compiles each function on its first call).
+// is put together only when it fails, out of line, so the reader's own code stays small.
 inline void appendLayoutPart(std::string& message, std::string_view part) {
     message += part;
 }

@@ -113,16 +113,8 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
         applyControl(control, object, *controlClass, source, bindings, tabOrder);
     }
 
-    // A form has few controls: sorted by insertion, which is little code (the browser compiles
-    // each function on its first call, on the way to the first frame; std::sort is large).
-    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
-        const auto entry = tabOrder[i];
-        std::size_t at = i;
-        for (; at > 0 && entry.first < tabOrder[at - 1].first; --at) {
-            tabOrder[at] = tabOrder[at - 1];
-        }
-        tabOrder[at] = entry;
-    }
+    std::sort(tabOrder.begin(), tabOrder.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TControl*> order;
     order.reserve(tabOrder.size());
     for (const auto& [position, control] : tabOrder) {
