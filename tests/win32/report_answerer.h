@@ -16,6 +16,8 @@ struct SeenReport {
     std::vector<std::string> buttons; // captions, in stacking order
     std::string focusedButton;
     bool ownerEnabled = true;
+    RECT frame{};     // on the screen, as it was answered
+    std::string kind; // "task dialog" or "own dialog"
 };
 
 enum class Answer { ClickOk, Enter, ClickCancel, Escape, Close };
@@ -45,6 +47,9 @@ inline SeenReport readReport(HWND dialog, HWND owner) {
     SeenReport seen;
     seen.title = text(dialog);
     seen.ownerEnabled = IsWindowEnabled(owner) != FALSE;
+    GetWindowRect(dialog, &seen.frame);
+    // (our own dialog numbers its icon 101)
+    seen.kind = GetDlgItem(dialog, 101) ? "own dialog" : "task dialog";
     std::vector<HWND> all;
     descendants(dialog, all);
     GUITHREADINFO info{};
@@ -118,6 +123,8 @@ class ReportAnswerer {
 public:
     ReportAnswerer(HWND owner, Answer answer)
         : thread_([this, owner, answer] {
+              // on the owner's desktop, where the report opens and takes the input
+              SetThreadDesktop(GetThreadDesktop(GetWindowThreadProcessId(owner, nullptr)));
               for (int i = 0; i < 600 && !stop_; ++i) {
                   if (HWND dialog = openReport(owner)) {
                       // Read and answered once it is up as a user meets it (focus, default

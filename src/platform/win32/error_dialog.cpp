@@ -27,6 +27,74 @@ TaskDialogIndirectFunction taskDialogFunction() {
                   : nullptr;
 }
 
+// The part of the monitor nearest to `wanted` that windows may use: the screen less its task
+// bar and panels.
+RECT workAreaNear(const RECT& wanted) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info)) {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+    }
+    return info.rcWork;
+}
+
+RECT workAreaOf(HWND window) {
+    RECT r{0, 0, 0, 0};
+    if (window) {
+        GetWindowRect(window, &r);
+    }
+    return workAreaNear(r);
+}
+
+// `wanted` moved in just as far as it takes to lie in the work area of its monitor; where it
+// is larger than that, its top left corner stays in, so that the title bar can be reached.
+RECT onScreen(RECT wanted) {
+    const RECT work = workAreaNear(wanted);
+    const auto shift = [](LONG low, LONG high, LONG workLow, LONG workHigh) -> LONG {
+        if (high > workHigh) {
+            return std::max(workHigh - high, workLow - low);
+        }
+        return low < workLow ? workLow - low : 0;
+    };
+    const LONG dx = shift(wanted.left, wanted.right, work.left, work.right);
+    const LONG dy = shift(wanted.top, wanted.bottom, work.top, work.bottom);
+    OffsetRect(&wanted, dx, dy);
+    return wanted;
+}
+
+// Centred over the window it belongs to (or its screen), and moved in just as far as it takes
+// to lie wholly on the screen.
+void placeOver(HWND dialog, HWND owner) {
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    const LONG width = r.right - r.left;
+    const LONG height = r.bottom - r.top;
+    RECT over = workAreaOf(owner);
+    if (owner) {
+        GetWindowRect(owner, &over);
+    }
+    const LONG left = over.left + ((over.right - over.left) - width) / 2;
+    const LONG top = over.top + ((over.bottom - over.top) - height) / 2;
+    const RECT placed = onScreen(RECT{left, top, left + width, top + height});
+    SetWindowPos(dialog, nullptr, placed.left, placed.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Of the work area the report will be shown in.
+ReportSize textLimit(HWND owner) {
+    const RECT work = workAreaOf(owner);
+    return reportSizeLimit(work.right - work.left, work.bottom - work.top);
+}
+
+HRESULT CALLBACK taskDialogEvent(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR) {
+    // Where the system puts the task dialog varies (over the owner, or at its corner), and
+    // nothing keeps it on the screen when the owner is near an edge.
+    if (notification == TDN_CREATED) {
+        placeOver(dialog, GetWindow(dialog, GW_OWNER));
+    }
+    return S_OK;
+}
+
 bool askWithTaskDialog(TaskDialogIndirectFunction show, HWND owner, const ReportRequest& request) {
     std::vector<TASKDIALOG_BUTTON> buttons;
     for (const auto& [id, caption] : request.buttons) {
@@ -44,6 +112,7 @@ bool askWithTaskDialog(TaskDialogIndirectFunction show, HWND owner, const Report
     config.cButtons = static_cast<UINT>(buttons.size());
     config.pButtons = buttons.data();
     config.nDefaultButton = request.buttons.front().first;
+    config.pfCallback = taskDialogEvent;
     int pressed = 0;
     if (FAILED(show(&config, &pressed, nullptr, nullptr))) {
         throw Exception("The error report could not be shown");
@@ -65,10 +134,6 @@ constexpr int margin = 12;
 // texts); a longer one cannot fit half a screen and goes to the scrolling view at once.
 constexpr std::size_t measuredLength = 4000;
 
-ReportSize textLimit() {
-    return reportSizeLimit(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-}
-
 // The size of a short message as the system draws it, at most `width` wide.
 RECT measuredText(HDC dc, const std::wstring& crlf, int width) {
     RECT text{0, 0, width, 0};
@@ -84,7 +149,7 @@ std::wstring withCrLf(const std::wstring& body) {
 // Whether the task dialog can show the whole message with its buttons on the screen: it
 // grows with its text and does not scroll. Measured at a width narrower than the dialog's
 // own, so that the guess errs towards our dialog.
-bool fitsTaskDialog(const std::wstring& body) {
+bool fitsTaskDialog(HWND owner, const std::wstring& body) {
     if (body.size() > measuredLength) {
         return false;
     }
@@ -93,7 +158,7 @@ bool fitsTaskDialog(const std::wstring& body) {
     const RECT text = measuredText(dc, withCrLf(body), 360);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return text.bottom <= textLimit().height;
+    return text.bottom <= textLimit(owner).height;
 }
 
 SIZE buttonSize(HDC dc, const std::wstring& caption) {
@@ -111,9 +176,7 @@ void layOut(HWND dialog, const OwnDialog& state) {
     // The text's natural size, within half the screen; a longer one scrolls, in a view that
     // holds the whole text and lays out only what it shows.
     const std::wstring& body = state.request->body;
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    const ReportSize limit = textLimit();
+    const ReportSize limit = textLimit(state.owner);
     const int widest = limit.width;
     const int tallest = limit.height;
     std::wstring crlf;
@@ -180,18 +243,9 @@ void layOut(HWND dialog, const OwnDialog& state) {
     RECT outer{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
-    RECT over{0, 0, screenWidth, screenHeight};
-    if (state.owner) {
-        GetWindowRect(state.owner, &over);
-    }
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    // Centred on it, but never past an edge of the screen.
-    const int x = std::clamp<int>(over.left + ((over.right - over.left) - width) / 2, 0,
-                                  std::max(0, screenWidth - width));
-    const int y = std::clamp<int>(over.top + ((over.bottom - over.top) - height) / 2, 0,
-                                  std::max(0, screenHeight - height));
-    SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    placeOver(dialog, state.owner);
     SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(state.request->buttons[0].first), 0);
     SetFocus(okButton);
 }
@@ -264,7 +318,7 @@ ReportAnswer askReport(HWND owner, const ErrorReport& report) {
         // The task dialog where the whole message fits on the screen with it; a longer one
         // in our dialog, which scrolls.
         TaskDialogIndirectFunction show = taskDialogFunction();
-        if (show && fitsTaskDialog(request.body)) {
+        if (show && fitsTaskDialog(owner, request.body)) {
             return askWithTaskDialog(show, owner, request);
         }
         return askReportWithOwnDialog(owner, request);
