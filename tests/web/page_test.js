@@ -511,7 +511,7 @@ test('every text of a box reaches the program whole: NUL, control characters, lo
     assert.equal((await values(page))[0], text, 'the box keeps its text');
   }
   console.log(`${options.browser}: what the report quotes\n  ${shown.join('\n  ')}`);
-  // A NUL ends nothing on the way out either: the program's own outputs after a good press.
+  // The program goes on as before: a good press after them.
   await typeInputs(page, '1', '0');
   await page.click(BUTTON);
   await settle(page);
@@ -519,7 +519,7 @@ test('every text of a box reaches the program whole: NUL, control characters, lo
   await page.close();
 });
 
-test('presses quicker than the page answer each report once: only Cancel, Escape or a close end', async () => {
+test('presses quicker than the page: each report answered once, the program ended by none', async () => {
   const rounds = 50;
   const okAt = (page) => center(page, 'dialog.srl-report button[value=ok]');
   const sequences = {
@@ -535,6 +535,7 @@ test('presses quicker than the page answer each report once: only Cancel, Escape
     // Chromium makes taps into clicks on a touch screen only.
     if (name.startsWith('tap') && options.browser === 'chromium') {
       await page.setViewport({ ...page.viewport(), hasTouch: true });
+      await page.waitForSelector('.srl-form:not([hidden])');
     }
     // Each showing of the report counted as the page sees it.
     await page.evaluate(() => {
@@ -556,7 +557,7 @@ test('presses quicker than the page answer each report once: only Cancel, Escape
     await page.keyboard.press('Enter'); // both boxes empty: refused
     await report(page);
     const at = { ok: await okAt(page), button: await center(page, BUTTON) };
-    let ends = 0;
+    let ended = false;
     let shown = 1;
     for (let round = 0; round < rounds; ++round) {
       await sequence(page, at);
@@ -565,17 +566,16 @@ test('presses quicker than the page answer each report once: only Cancel, Escape
         (window.srlTestShown > n && document.querySelector('dialog.srl-report[open]')), {}, shown);
       const state = await page.evaluate(() => ({ code: window.srlatchExitCode, shown: window.srlTestShown }));
       if (state.code !== undefined) {
-        ++ends;
+        ended = true;
         break;
       }
       assert.equal(state.shown, shown + 1, `${name}, round ${round + 1}: one report per press`);
       shown = state.shown;
     }
     await settle(page);
-    const code = await page.evaluate(() => window.srlatchExitCode);
-    if (code !== undefined && ends === 0) ++ends;
-    counts.push(`${name}: ${shown - 1} rounds, ${ends} ends`);
-    assert.equal(ends, 0, `${name}: the program ended`);
+    ended = ended || (await page.evaluate(() => window.srlatchExitCode)) !== undefined;
+    counts.push(`${name}: ${shown - 1} rounds, ${ended ? 1 : 0} ends`);
+    assert.ok(!ended, `${name}: the program ended after ${shown - 1} rounds`);
     // The report still takes its answers: Escape ends the program.
     await page.keyboard.press('Escape');
     assert.equal((await exitCode(page)).code, 0, name);
