@@ -47,8 +47,9 @@ function(srlatch_web_page target)
     # The script is asked for from the head and runs once the page is parsed; the page is not
     # drawn before it has run (blocking="render"): no empty frame is drawn while the parser
     # waits for it, which would hold up the window's.
-    string(CONFIGURE [=[<link rel="preload" href="@output@.wasm" as="fetch" type="application/wasm" crossorigin>
-<script defer blocking="render" src="@output@.js"></script>
+    # The wasm's fetch is started by the head's script itself, with no <link rel=preload>: WebKit
+    # does not hand a preload to fetch() and would fetch the wasm twice.
+    string(CONFIGURE [=[<script defer blocking="render" src="@output@.js"></script>
 <script>
   var srlatchWasm = (function() {
     var get = function() { return fetch('@output@.wasm', { credentials: 'same-origin' }); };

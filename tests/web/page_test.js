@@ -1,12 +1,15 @@
 // The program on a page, driven in a headless browser by real keys and clicks: the window's
 // controls at their places, the presses, the report and every way it ends, the exit code, a
-// start-up failure, long and non-Latin texts, and the single file opened from the disk.
+// start-up failure, long, non-Latin and unusual texts, presses faster than the page's turns,
+// each file fetched once, and the single file opened from the disk.
 //
-//   node page_test.js --browser chromium|firefox --site DIR --failing FILE --single FILE
+//   node page_test.js --browser chromium|firefox|webkit --site DIR --failing FILE --single FILE
 //                     --layout tform1.layout [--shots DIR]
 //
-// The site and the failing start-up's page are served on 127.0.0.1 from this process (a free
-// port); the browser is closed however the run ends. Exit code 77: no browser or puppeteer.
+// Chromium and Firefox through puppeteer-core; WebKit (WebKitGTK's MiniBrowser) through its
+// WebDriver (webdriver.js, the same calls), on the X display it is given. The site and the
+// failing start-up's page are served on 127.0.0.1 from this process (a free port); the browser
+// is closed however the run ends. Exit code 77: no browser, no driver or no puppeteer.
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -18,16 +21,22 @@ const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
-const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
+const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr',
+                      webkit: '/usr/bin/WebKitWebDriver' };
+const miniBrowser = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu']
+  .map((lib) => `${lib}/webkit2gtk-4.1/MiniBrowser`).find((file) => fs.existsSync(file));
+const webkit = options.browser === 'webkit';
 const executable = executables[options.browser];
 let puppeteer;
-try {
-  puppeteer = require('puppeteer-core');
-} catch (e) {
-  console.log('skipped: puppeteer-core is not installed (scripts/install-deps --web)');
-  process.exit(77);
+if (!webkit) {
+  try {
+    puppeteer = require('puppeteer-core');
+  } catch (e) {
+    console.log('skipped: puppeteer-core is not installed (scripts/install-deps --web)');
+    process.exit(77);
+  }
 }
-if (!executable || !fs.existsSync(executable)) {
+if (!executable || !fs.existsSync(executable) || (webkit && !miniBrowser)) {
   console.log(`skipped: no browser ${options.browser}`);
   process.exit(77);
 }
@@ -53,11 +62,14 @@ function readLayout(file) {
 }
 const layout = readLayout(options.layout);
 
-// --- a static server for the two sites
+// --- a static server for the two sites; it counts the requests for each path, and nothing it
+// serves is kept by the browser, so that every load asks for every file it uses.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const roots = { '/': options.site, '/failing/': path.dirname(options.failing) };
+const requests = new Map();
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://127.0.0.1');
+  requests.set(url.pathname, (requests.get(url.pathname) || 0) + 1);
   const prefix = url.pathname.startsWith('/failing/') ? '/failing/' : '/';
   let file = path.join(roots[prefix], decodeURIComponent(url.pathname.slice(prefix.length)));
   if (url.pathname === '/') file = path.join(options.site, 'index.html');
@@ -67,7 +79,8 @@ const server = http.createServer((request, response) => {
       response.end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                              'Cache-Control': 'no-store' });
     response.end(data);
   });
 });
@@ -80,7 +93,7 @@ const watchdog = setTimeout(async () => {
   console.error('page_test: the run took too long; closing the browser');
   if (browser) await browser.close().catch(() => {});
   process.exit(1);
-}, 200000);
+}, 420000);
 watchdog.unref();
 
 // The browser is started through setpriv so that it is ended with this process even when
@@ -97,6 +110,10 @@ function launcher() {
 before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   base = `http://127.0.0.1:${server.address().port}`;
+  if (webkit) {
+    browser = await require('./webdriver.js').launch({ driver: executable, binary: miniBrowser });
+    return;
+  }
   const started = fs.existsSync('/usr/bin/setpriv') ? launcher() : executable;
   browser = await puppeteer.launch(options.browser === 'firefox'
     ? { browser: 'firefox', executablePath: started, headless: true }
@@ -123,11 +140,43 @@ const INSTRUCTIONS = 'Press OK to ignore and risk data corruption.\nPress Cancel
 
 async function open(url = `${base}/`) {
   const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.errors = errors;
+  if (!webkit) {
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.errors = () => errors;
+  }
   await page.goto(url);
   return page;
+}
+
+// Presses made one after another with no turn of ours between them: one batch of actions in
+// WebKit's driver; in puppeteer every key event is sent before the first is answered.
+// [['press'|'down'|'up', key], ...]
+function keys(page, steps) {
+  if (page.keys) return page.keys(steps);
+  const sent = [];
+  for (const [what, key] of steps) {
+    if (what !== 'up') sent.push(page.keyboard.down(key));
+    if (what !== 'down') sent.push(page.keyboard.up(key));
+  }
+  return Promise.all(sent);
+}
+
+// Clicks or taps at the points, one after another, each at once after the one before. (The
+// touches of taps sent together would be one touch of two fingers.)
+async function clicks(page, kind, points) {
+  if (page.pointer) return page.pointer(kind, points);
+  for (const [x, y] of points) {
+    if (kind === 'touch') await page.touchscreen.tap(x, y);
+    else await page.mouse.click(x, y);
+  }
+}
+
+async function center(page, selector) {
+  return page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  });
 }
 
 async function openForm(url) {
@@ -176,9 +225,7 @@ async function exitCode(page) {
 }
 
 async function shiftTab(page) {
-  await page.keyboard.down('Shift');
-  await page.keyboard.press('Tab');
-  await page.keyboard.up('Shift');
+  await keys(page, [['down', 'Shift'], ['press', 'Tab'], ['up', 'Shift']]);
 }
 
 // Types into Set and reset from the button (Tab goes round to Set and selects its text).
@@ -285,7 +332,7 @@ test('Tab, Shift+Tab and the arrows on the button go round the tab order; Enter 
   await page.click(box('Edit1'));
   await page.keyboard.type('x');
   assert.equal((await values(page))[0].length, 2);
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
   await page.close();
 });
 
@@ -314,7 +361,7 @@ test('six presses settle the latch as the table says (click, Enter, space)', asy
     assert.deepEqual(await values(page), [set, reset, ...outputs], `press ${i + 1} by ${JSON.stringify(way)}`);
     if (i === 1) await shot(page, 'after-press');
   }
-  assert.deepEqual(page.errors, []);
+  assert.deepEqual(await page.errors(), []);
   await page.close();
 });
 
@@ -369,7 +416,7 @@ test('Cancel or Escape in the report ends the program with exit code 0', async (
     assert.equal(end.code, 0, answer);
     assert.ok(end.windowGone, `${answer}: the window is gone`);
     assert.match(end.line, /^srlatch has ended \(exit code 0\)\. Start it again$/, answer);
-    assert.deepEqual(page.errors, [], answer);
+    assert.deepEqual(await page.errors(), [], answer);
     if (answer === 'Escape') {
       // The line's link starts the program again, with its window as at the first start.
       await Promise.all([page.waitForNavigation(), page.click('#srlatch-ended a')]);
@@ -383,7 +430,14 @@ test('Cancel or Escape in the report ends the program with exit code 0', async (
 test('Cyrillic and emoji texts come through whole, both ways', async () => {
   const page = await openForm();
   const text = 'Привет, мир 😀👍🏽';
-  await typeInputs(page, text, '0');
+  if (webkit) {
+    // WebKit's driver drops what lies beyond the first 65,536 characters of Unicode as it
+    // types: the Cyrillic is typed, the emoji are put into the box.
+    await typeInputs(page, 'Привет, мир', '0');
+    await page.$eval(box('Edit1'), (e, v) => { e.value = v; }, text);
+  } else {
+    await typeInputs(page, text, '0');
+  }
   await page.click(BUTTON);
   const shown = await report(page);
   assert.equal(shown.message, `"${text}" is not a valid boolean.`);
@@ -393,16 +447,17 @@ test('Cyrillic and emoji texts come through whole, both ways', async () => {
   await page.close();
 });
 
-test('a refused text of 1 MiB is reported with the message scrollable and both answers in view', async () => {
+test('a refused text of 1 MiB (512 Ki characters in WebKit) is reported with the message scrollable and both answers in view', async () => {
   const page = await openForm();
-  const big = '7x'.repeat(1 << 19);
+  // WebKit's text box holds at most 512 Ki characters.
+  const big = '7x'.repeat(webkit ? 1 << 18 : 1 << 19);
   await page.focus(box('Edit1'));
   if (options.browser === 'chromium') {
-    // One real text input of the whole megabyte (as a paste or an input method gives it).
+    // One real text input of the whole text (as a paste or an input method gives it).
     await page.keyboard.sendCharacter(big);
   } else {
-    // Firefox's automation types a character at a time; the megabyte is put in the box, the
-    // rest of the way is real input.
+    // Firefox's and WebKit's automation type a character at a time; the text is put in the
+    // box, the rest of the way is real input.
     await page.$eval(box('Edit1'), (e, v) => { e.value = v; }, big);
   }
   await page.focus(box('Edit2'));
@@ -428,6 +483,120 @@ test('a refused text of 1 MiB is reported with the message scrollable and both a
   await page.close();
 });
 
+test('every text of a box reaches the program whole: NUL, control characters, lone surrogates', async () => {
+  // Set by script: no keyboard types a NUL or half a character pair. The report quotes the
+  // text as the program read it, and writes it back out with the message.
+  const cases = [
+    // in the box, as the report quotes it
+    ['1\0garbage', '1\0garbage'],
+    ['a\0b', 'a\0b'],
+    ['0\0', '0\0'],
+    ['\0', '\0'],
+    ['x\uD800y', 'x\uFFFDy'],
+    ['\uDC00', '\uFFFD'],
+    ['\uDBFF\uDFFF\uD800', '\uDBFF\uDFFF\uFFFD'],
+    ['\x01\x07\t\x1b\x7f\x85', '\x01\x07\t\x1b\x7f\x85'],
+  ];
+  const page = await openForm();
+  const shown = [];
+  for (const [text, quoted] of cases) {
+    await page.$eval(box('Edit1'), (e, v) => { e.value = v; }, text);
+    await page.$eval(box('Edit2'), (e) => { e.value = '0'; });
+    await page.click(BUTTON);
+    const { message } = await report(page);
+    shown.push(`${JSON.stringify(text)} -> ${JSON.stringify(message)}`);
+    assert.equal(message, `"${quoted}" is not a valid boolean.`, JSON.stringify(text));
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('dialog.srl-report:not([open])');
+    assert.equal((await values(page))[0], text, 'the box keeps its text');
+  }
+  console.log(`${options.browser}: what the report quotes\n  ${shown.join('\n  ')}`);
+  // The program goes on as before: a good press after them.
+  await typeInputs(page, '1', '0');
+  await page.click(BUTTON);
+  await settle(page);
+  assert.deepEqual(await values(page), ['1', '0', 'True', 'False', 'False', 'True']);
+  await page.close();
+});
+
+test('presses quicker than the page: each report answered once, the program ended by none', async () => {
+  const rounds = 50;
+  const okAt = (page) => center(page, 'dialog.srl-report button[value=ok]');
+  const sequences = {
+    'Enter+Enter in one batch': (page) => keys(page, [['press', 'Enter'], ['press', 'Enter']]),
+    'Enter then space': (page) => keys(page, [['press', 'Enter'], ['press', ' ']]),
+    'click OK then the button at once':
+      async (page, at) => clicks(page, 'mouse', [at.ok, at.button]),
+    'tap OK then the button at once': async (page, at) => clicks(page, 'touch', [at.ok, at.button]),
+  };
+  const counts = [];
+  for (const [name, sequence] of Object.entries(sequences)) {
+    const page = await openForm();
+    // Chromium makes taps into clicks on a touch screen only.
+    if (name.startsWith('tap') && options.browser === 'chromium') {
+      await page.setViewport({ ...page.viewport(), hasTouch: true });
+      await page.waitForSelector('.srl-form:not([hidden])');
+    }
+    // Each showing of the report counted as the page sees it.
+    await page.evaluate(() => {
+      window.srlTestShown = 0;
+      const count = () => {
+        const d = document.querySelector('dialog.srl-report');
+        if (!d) return;
+        new MutationObserver(() => { if (d.open) ++window.srlTestShown; })
+          .observe(d, { attributes: true, attributeFilter: ['open'] });
+        if (d.open) ++window.srlTestShown;
+        return true;
+      };
+      if (!count()) {
+        const wait = new MutationObserver(() => { if (count()) wait.disconnect(); });
+        wait.observe(document.body, { childList: true });
+      }
+    });
+    await page.focus(BUTTON);
+    await page.keyboard.press('Enter'); // both boxes empty: refused
+    await report(page);
+    const at = { ok: await okAt(page), button: await center(page, BUTTON) };
+    let ended = false;
+    let shown = 1;
+    for (let round = 0; round < rounds; ++round) {
+      await sequence(page, at);
+      // The answer's press of the button shows the next report, and nothing else happens.
+      await page.waitForFunction((n) => window.srlatchExitCode !== undefined ||
+        (window.srlTestShown > n && document.querySelector('dialog.srl-report[open]')), {}, shown);
+      const state = await page.evaluate(() => ({ code: window.srlatchExitCode, shown: window.srlTestShown }));
+      if (state.code !== undefined) {
+        ended = true;
+        break;
+      }
+      assert.equal(state.shown, shown + 1, `${name}, round ${round + 1}: one report per press`);
+      shown = state.shown;
+    }
+    await settle(page);
+    ended = ended || (await page.evaluate(() => window.srlatchExitCode)) !== undefined;
+    counts.push(`${name}: ${shown - 1} rounds, ${ended ? 1 : 0} ends`);
+    assert.ok(!ended, `${name}: the program ended after ${shown - 1} rounds`);
+    // The report still takes its answers: Escape ends the program.
+    await page.keyboard.press('Escape');
+    assert.equal((await exitCode(page)).code, 0, name);
+    assert.deepEqual(await page.errors(), [], name);
+    await page.close();
+  }
+  console.log(`${options.browser}: ${counts.join('; ')}`);
+});
+
+test('each file of the site is fetched once per load', async () => {
+  for (let load = 0; load < 2; ++load) {
+    requests.clear();
+    const page = await openForm();
+    await settle(page);
+    const asked = Object.fromEntries(requests);
+    assert.deepEqual(Object.values(asked).filter((n) => n !== 1), [], JSON.stringify(asked));
+    for (const file of ['/', '/index.js', '/index.wasm']) assert.equal(asked[file], 1, file);
+    await page.close();
+  }
+});
+
 // --- the start-up failure
 test('a start-up failure shows its report first, then ends with 217 (0 after Escape)', async () => {
   for (const [answer, code] of [['click OK', 217], ['Enter', 217], ['Escape', 0]]) {
@@ -449,8 +618,8 @@ test('a start-up failure shows its report first, then ends with 217 (0 after Esc
 // --- the single file
 test('the single file runs opened from the disk, fetching nothing', async () => {
   const page = await browser.newPage();
-  const requests = [];
-  page.on('request', (r) => requests.push(r.url()));
+  const asked = [];
+  if (!webkit) page.on('request', (r) => asked.push(r.url()));
   await page.goto(`file://${path.resolve(options.single)}`);
   await page.waitForSelector('.srl-form:not([hidden])');
   await typeInputs(page, '1', '0');
@@ -459,6 +628,7 @@ test('the single file runs opened from the disk, fetching nothing', async () => 
   await page.keyboard.press('Enter');
   await settle(page);
   assert.deepEqual(await values(page), ['1', '0', 'True', 'False', 'False', 'True']);
-  assert.deepEqual(requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:')), []);
+  asked.push(...await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)));
+  assert.deepEqual(asked.filter((u) => !u.startsWith('file:') && !u.startsWith('data:')), []);
   await page.close();
 });

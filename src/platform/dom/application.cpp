@@ -18,11 +18,11 @@ bool quitRequested = false;
 
 namespace platform::dom {
 
-std::string adoptText(char* utf8) {
+std::string adoptText(char* utf8, int length) {
     if (utf8 == nullptr) {
         return {};
     }
-    std::string text(utf8);
+    std::string text(utf8, static_cast<std::size_t>(length));
     std::free(utf8);
     return text;
 }
@@ -45,7 +45,9 @@ void createApplicationEntry(const std::string& /*title*/) {
 void disconnect() {}
 
 std::string executablePath() {
-    return dom::adoptText(dom::srl_program_name());
+    int length = 0;
+    char* name = dom::srl_program_name(&length);
+    return dom::adoptText(name, length);
 }
 
 std::string loadResource(std::string_view name) {

@@ -11,7 +11,9 @@ void TEdit::layoutBounds(int left, int top, int width, int /*height*/) {
 }
 
 std::string TEdit::utf8Text() const {
-    return platform::dom::adoptText(platform::dom::srl_get_text(element()));
+    int length = 0;
+    char* text = platform::dom::srl_get_text(element(), &length);
+    return platform::dom::adoptText(text, length);
 }
 
 void TEdit::setUtf8Text(std::string_view text) {

@@ -7,7 +7,27 @@ mergeInto(LibraryManager.library, {
     queue: [],         // clicked element numbers the program has not yet taken
     waiter: null,      // the program's loop, while it waits for the user
     activeForm: 0,
-    text: function(ptr, length) { return UTF8ToString(ptr, length); },
+    // Texts cross between the page and the program as UTF-8 with their length, never ended
+    // by a NUL: a box's text may hold one, and every control character, and arrives whole.
+    // Encoding follows the desktop's UTF-16 conversion: a lone surrogate becomes U+FFFD.
+    decoder: null,
+    encoder: null,
+    text: function(ptr, length) {
+      if (length <= 0) return '';
+      if (!SRL.decoder) SRL.decoder = new TextDecoder('utf-8');
+      return SRL.decoder.decode(HEAPU8.subarray(ptr, ptr + length));
+    },
+    // The text in memory of the program's own (malloc'ed, for free()); its length in bytes
+    // goes to lengthPtr.
+    give: function(text, lengthPtr) {
+      if (!SRL.encoder) SRL.encoder = new TextEncoder();
+      var bytes = SRL.encoder.encode(text);
+      var ptr = _malloc(bytes.length + 1);
+      HEAPU8.set(bytes, ptr);
+      HEAPU8[ptr + bytes.length] = 0;
+      HEAP32[lengthPtr >> 2] = bytes.length;
+      return ptr;
+    },
     add: function(element) { SRL.elements.push(element); return SRL.elements.length - 1; },
     root: function() {
       var root = document.getElementById('srlatch');
@@ -145,11 +165,14 @@ mergeInto(LibraryManager.library, {
         cancel: dialog.querySelector('button[value=cancel]'),
         answer: null
       };
+      // Each showing is answered once, by the first of its answers. Closing the report queues
+      // a close event that may come after the next report has opened: a close is the user's
+      // answer only while the report is shut and its answer is still awaited.
       var answer = function(value) {
-        if (!report.answer) return;
+        if (!report.answer || !dialog.open) return;
         var give = report.answer;
         report.answer = null;
-        if (dialog.open) dialog.close();
+        dialog.close();
         give(value);
       };
       report.ok.addEventListener('click', function() { answer(1); });
@@ -164,7 +187,12 @@ mergeInto(LibraryManager.library, {
         }
       });
       dialog.addEventListener('cancel', function(event) { event.preventDefault(); answer(0); });
-      dialog.addEventListener('close', function() { answer(0); });
+      dialog.addEventListener('close', function() {
+        if (dialog.open || !report.answer) return;
+        var give = report.answer;
+        report.answer = null;
+        give(0);
+      });
       document.body.appendChild(dialog);
       return report;
     }
@@ -177,13 +205,9 @@ mergeInto(LibraryManager.library, {
     return (typeof document !== 'undefined' && document.body) ? 1 : 0;
   },
 
-  srl_program_name__deps: ['malloc'],
-  srl_program_name: function() {
-    var name = Module['programName'] || 'srlatch';
-    var size = lengthBytesUTF8(name) + 1;
-    var ptr = _malloc(size);
-    stringToUTF8(name, ptr, size);
-    return ptr;
+  srl_program_name__deps: ['$SRL', 'malloc'],
+  srl_program_name: function(lengthPtr) {
+    return SRL.give(Module['programName'] || 'srlatch', lengthPtr);
   },
 
   srl_create_form__deps: ['$SRL'],
@@ -288,12 +312,8 @@ mergeInto(LibraryManager.library, {
   },
 
   srl_get_text__deps: ['$SRL', 'malloc'],
-  srl_get_text: function(id) {
-    var text = SRL.elements[id].value;
-    var size = lengthBytesUTF8(text) + 1;
-    var ptr = _malloc(size);
-    stringToUTF8(text, ptr, size);
-    return ptr;
+  srl_get_text: function(id, lengthPtr) {
+    return SRL.give(SRL.elements[id].value, lengthPtr);
   },
 
   srl_set_label_color__deps: ['$SRL'],

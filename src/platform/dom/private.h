@@ -17,7 +17,8 @@ struct Resource {
     unsigned long size;
 };
 
-// The page's own routines (page.js); every text is UTF-8, given with its length.
+// The page's own routines (page.js); every text is UTF-8, given with its length both ways (a
+// text may hold a NUL).
 extern "C" {
 int srl_create_form();
 void srl_place_form(int form, int width, int height);
@@ -27,7 +28,7 @@ void srl_remove(int element);
 int srl_create_control(int form, int kind);
 void srl_set_bounds(int element, int left, int top, int width, int height);
 void srl_set_text(int element, const char* utf8, int length);
-char* srl_get_text(int element); // malloc'ed, for free()
+char* srl_get_text(int element, int* length); // malloc'ed, for free()
 void srl_set_label_color(int element, int red, int green, int blue, int opaque);
 // The element's size as laid out, in whole pixels rounded up.
 void srl_measure(int element, int* width, int* height);
@@ -41,7 +42,7 @@ int srl_wait_event();
 // close. Lines of the body are separated by LF; "&" in a caption marks its access key.
 int srl_ask_report(int owner, const char* title, int titleLength, const char* body, int bodyLength,
                    const char* ok, int okLength, const char* cancel, int cancelLength);
-char* srl_program_name(); // malloc'ed, for free()
+char* srl_program_name(int* length); // malloc'ed, for free()
 int srl_has_page();
 
 // The program's resources, ended by a null name; absent (null) in a program that has none.
@@ -52,7 +53,7 @@ inline void setText(int element, std::string_view utf8) {
     srl_set_text(element, utf8.data(), static_cast<int>(utf8.size()));
 }
 
-// Takes over a text the page allocated.
-std::string adoptText(char* utf8);
+// Takes over a text the page allocated, of `length` bytes.
+std::string adoptText(char* utf8, int length);
 
 } // namespace platform::dom
