@@ -28,7 +28,7 @@ string(UUID product_code NAMESPACE ${CMAKE_MATCH_1} NAME "srlatch ${VERSION} x64
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 file(COPY_FILE ${EXE} ${STAGE}/srlatch.exe)
-file(COPY_FILE ${README} ${STAGE}/README.md)
+file(COPY_FILE ${README} ${STAGE}/README.txt)
 file(COPY_FILE ${LICENCE} ${STAGE}/LICENSE)
 file(COPY_FILE ${ICON} ${STAGE}/mainicon.ico)
 

@@ -6,7 +6,7 @@ msiextract):
      folder under ProgramFiles64Folder;
   2. name, version and publisher; the fixed UpgradeCode of the .wxs; the Add/Remove Programs
      icon and help link;
-  3. the files: srlatch.exe, README.md and LICENSE, byte for byte the given ones, the program
+  3. the files: srlatch.exe, README.txt and LICENSE, byte for byte the given ones, the program
      stripped; the icon byte for byte mainicon.ico;
   4. the Start-menu shortcut: not advertised (its target is the installed file, not a
      feature), in a component of its own whose key path is a registry value;
@@ -97,12 +97,12 @@ def check_package(msi, version, wxs, files, tmp):
 
     print("files")
     file_rows = {r["FileName"]: r for r in tables.get("File", [])}
-    check(sorted(file_rows) == ["LICENSE", "README.md", "srlatch.exe"], "the files are %s" % " ".join(sorted(file_rows)))
+    check(sorted(file_rows) == ["LICENSE", "README.txt", "srlatch.exe"], "the files are %s" % " ".join(sorted(file_rows)))
     check(all(components.get(r["Component_"], {}).get("Directory_") == "INSTALLDIR" for r in file_rows.values()),
           "all of them into the program folder")
     out = os.path.join(tmp, "extracted")
     subprocess.run([tool("msiextract"), "-C", out, msi], check=True, capture_output=True)
-    for name, source in (("srlatch.exe", exe), ("README.md", readme), ("LICENSE", licence)):
+    for name, source in (("srlatch.exe", exe), ("README.txt", readme), ("LICENSE", licence)):
         path = os.path.join(out, "srlatch", name)
         check(os.path.isfile(path) and same_bytes(path, source), "%s is %s byte for byte" % (name, source))
     check(not has_symbols(exe), "srlatch.exe is stripped")
