@@ -7,8 +7,8 @@
 # script:
 #   cmake -DSITE=<site folder> -DSINGLE=srlatch.html -DREADME=<user readme> -DLICENCE=LICENSE
 #         -DSTAGE=<scratch folder> -DFOLDER=srlatch-<version>-web -DZIP=<file.zip> -P WebPackaging.cmake
-# The zip is the same bytes for the same files: entries sorted by name, modes 644, every time
-# SOURCE_DATE_EPOCH's (or the build's time without it), taken in UTC.
+# The zip is the same bytes for the same files: entries sorted by name, modes 644, one time,
+# SOURCE_DATE_EPOCH's (or the build's without it), nothing of the file system's (zip_files.py).
 if(CMAKE_SCRIPT_MODE_FILE)
     foreach(var SITE SINGLE README LICENCE STAGE FOLDER ZIP)
         if(NOT DEFINED ${var})
@@ -28,19 +28,16 @@ if(CMAKE_SCRIPT_MODE_FILE)
     file(COPY_FILE ${LICENCE} ${top}/LICENSE)
     file(GLOB_RECURSE entries RELATIVE ${STAGE} ${STAGE}/*)
     list(SORT entries)
-    foreach(f IN LISTS entries)
-        file(CHMOD ${STAGE}/${f} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-    endforeach()
-    # only files are named: a folder would be walked in the file system's order
-    list(JOIN entries "\n" listing)
-    file(WRITE ${STAGE}.files "${listing}\n")
-    string(TIMESTAMP mtime "%Y-%m-%d %H:%M:%S UTC" UTC)
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        set(mtime $ENV{SOURCE_DATE_EPOCH})
+    else()
+        string(TIMESTAMP mtime "%s" UTC)
+    endif()
+    find_program(PYTHON3 NAMES python3 REQUIRED)
     file(REMOVE ${ZIP})
-    # A zip entry's time is a local one: packed in UTC, it is the same in every zone.
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
-                            ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip --mtime=${mtime}
-                            --files-from=${STAGE}.files
-                    WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE status)
+    execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/zip_files.py ${ZIP} ${mtime} ${STAGE}
+                            ${entries}
+                    RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "WebPackaging.cmake: packing ${ZIP} failed")
     endif()
@@ -55,6 +52,6 @@ add_custom_command(OUTPUT ${srlatch_web_zip}
             -DFOLDER=srlatch-${PROJECT_VERSION}-web -DZIP=${srlatch_web_zip}
             -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS srlatch srlatch_single_file ${SRLATCH_USER_README} ${PROJECT_SOURCE_DIR}/LICENSE
-            ${CMAKE_CURRENT_LIST_FILE}
+            ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_CURRENT_LIST_DIR}/zip_files.py
     COMMENT "Packing srlatch-${PROJECT_VERSION}-web.zip" VERBATIM)
 add_custom_target(web_zip ALL DEPENDS ${srlatch_web_zip})
