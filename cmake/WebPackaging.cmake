@@ -10,6 +10,7 @@
 # The zip is the same bytes for the same files: entries sorted by name, modes 644, one time,
 # SOURCE_DATE_EPOCH's (or the build's without it), nothing of the file system's (zip_files.py).
 if(CMAKE_SCRIPT_MODE_FILE)
+    cmake_policy(VERSION 3.25)
     foreach(var SITE SINGLE README LICENCE STAGE FOLDER ZIP)
         if(NOT DEFINED ${var})
             message(FATAL_ERROR "WebPackaging.cmake: ${var} is not set")

@@ -2,6 +2,7 @@
 # README.txt and the licence, each byte for byte its source, in the order of their names.
 #   cmake -DZIP=srlatch-<version>-web.zip -DFOLDER=srlatch-<version>-web -DSITE=<site folder>
 #         -DSINGLE=srlatch.html -DREADME=<user readme> -DLICENCE=LICENSE -P check_zip.cmake
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE listing
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
