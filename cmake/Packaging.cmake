@@ -10,6 +10,9 @@ include(GNUInstallDirs)
 set(SRLATCH_APP_ID "io.github.srlatch.SRLatch")
 set(SRLATCH_RESOURCES "${PROJECT_SOURCE_DIR}/resources")
 set(SRLATCH_ICON_SIZES 256 128 64 48 32 16)
+# What the Windows zip, the installer and the web zip carry as README.txt: a few lines for
+# the people who use the program, not the build manual.
+set(SRLATCH_USER_README ${SRLATCH_RESOURCES}/user-readme.txt)
 
 # The one place for the maintainer: the package's Maintainer field, the copyright file's
 # Upstream-Contact and the changelog's trailer all take it from here.
@@ -30,6 +33,11 @@ if(EMSCRIPTEN)
     include(WebPackaging)
     return()
 endif()
+
+# Folders made by the install get these modes whatever the umask (files have theirs from
+# install()), so the packages' entries do not depend on the shell that built them.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # --- Windows ------------------------------------------------------------------------------
 # The resource script carries the icon group MAINICON (Explorer, task bar, title bar) and the
@@ -52,9 +60,9 @@ if(WIN32)
     endif()
 
     # The zip (cpack -G ZIP) is unpacked anywhere and run from there: the program at its top,
-    # beside the README and the licence.
+    # beside the user's README and the licence.
     set(CMAKE_INSTALL_BINDIR .)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+    install(FILES ${SRLATCH_USER_README} DESTINATION . RENAME README.txt)
     if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
         install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
     endif()
@@ -69,14 +77,14 @@ if(WIN32)
     # tests build installers of other versions with the same arguments.
     set(SRLATCH_MSI_ARGS -DWIXL=${SRLATCH_WIXL} -DWXS=${SRLATCH_RESOURCES}/srlatch.wxs
         -DHELP_LINK=${SRLATCH_HELP_URL}
-        -DEXE=$<TARGET_FILE:srlatch> -DREADME=${PROJECT_SOURCE_DIR}/README.md
+        -DEXE=$<TARGET_FILE:srlatch> -DREADME=${SRLATCH_USER_README}
         -DLICENCE=${PROJECT_SOURCE_DIR}/LICENSE -DICON=${SRLATCH_RESOURCES}/mainicon.ico)
     if(SRLATCH_WIXL)
         add_custom_command(OUTPUT ${SRLATCH_MSI}
                            COMMAND ${CMAKE_COMMAND} ${SRLATCH_MSI_ARGS} -DVERSION=${PROJECT_VERSION}
                                    -DSTAGE=${PROJECT_BINARY_DIR}/msi-stage -DOUTPUT=${SRLATCH_MSI}
                                    -P ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake
-                           DEPENDS srlatch ${SRLATCH_RESOURCES}/srlatch.wxs ${PROJECT_SOURCE_DIR}/README.md
+                           DEPENDS srlatch ${SRLATCH_RESOURCES}/srlatch.wxs ${SRLATCH_USER_README}
                                    ${PROJECT_SOURCE_DIR}/LICENSE ${SRLATCH_RESOURCES}/mainicon.ico
                                    ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake
                            COMMENT "Building the installer srlatch-${PROJECT_VERSION}-x64.msi" VERBATIM)
@@ -150,7 +158,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "or False, so pressing again shows how the latch settles or holds.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_CONTACT "${SRLATCH_MAINTAINER}")
-set(CPACK_STRIP_FILES ON)
+# The Windows program is stripped when linked: stripped again by cpack it would get another PE
+# time stamp and checksum, and the zip another srlatch.exe than the installer's.
+if(NOT WIN32)
+    set(CPACK_STRIP_FILES ON)
+endif()
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # srlatch_<version>_<arch>.deb
@@ -212,7 +224,7 @@ if(BUILD_TESTING)
         add_test(NAME packaging_msi
                  COMMAND ${SRLATCH_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/packaging/msi_test.py ${SRLATCH_MSI}
                          ${PROJECT_VERSION} ${SRLATCH_RESOURCES}/srlatch.wxs $<TARGET_FILE:srlatch>
-                         ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+                         ${SRLATCH_USER_README} ${PROJECT_SOURCE_DIR}/LICENSE
                          ${SRLATCH_RESOURCES}/mainicon.ico
                          -- ${CMAKE_COMMAND} ${SRLATCH_MSI_ARGS} ${PROJECT_SOURCE_DIR}/cmake/BuildMsi.cmake)
         set_tests_properties(packaging_msi PROPERTIES LABELS packaging)

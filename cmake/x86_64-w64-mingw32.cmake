@@ -26,8 +26,11 @@ set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
 # by GCC's driver, names lld as its linker: -fuse-ld=lld does not reach it past Debian's
 # --with-ld. lld takes no GCC plugin. The main thread's stack stays at the 2 MiB that GNU ld
 # gives (lld's own is 1 MiB).
+# lld writes the link time into the PE header unless told not to: without it the same source
+# links to the same bytes.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections -Wl,--stack,2097152")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
        " -fno-use-linker-plugin -specs=${CMAKE_CURRENT_LIST_DIR}/mingw-use-lld.gcc")
 

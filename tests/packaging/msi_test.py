@@ -6,14 +6,16 @@ msiextract):
      folder under ProgramFiles64Folder;
   2. name, version and publisher; the fixed UpgradeCode of the .wxs; the Add/Remove Programs
      icon and help link;
-  3. the files: srlatch.exe, README.md and LICENSE, byte for byte the given ones, the program
+  3. the files: srlatch.exe, README.txt and LICENSE, byte for byte the given ones, the program
      stripped; the icon byte for byte mainicon.ico;
   4. the Start-menu shortcut: not advertised (its target is the installed file, not a
      feature), in a component of its own whose key path is a registry value;
   5. the upgrade rules: an older version is removed, a newer one is detected and refuses the
      install with a message; the same version is neither;
   6. the ProductCode: the same for two builds of one version, another for another version
-     (rebuilt with BuildMsi.cmake and the arguments after --).
+     (rebuilt with BuildMsi.cmake and the arguments after --); with SOURCE_DATE_EPOCH set, two
+     builds of one version in other time zones and umasks are the same bytes, with that time
+     as "Created", and another version has another package code.
 
 The CTest test packaging_msi; by hand: msi_test.py MSI VERSION WXS EXE README LICENSE ICON -- CMAKE [BUILDMSI_ARGS...] SCRIPT
 """
@@ -49,7 +51,9 @@ def properties(tables):
 
 
 def summary(msi):
-    out = subprocess.run([tool("msiinfo"), "suminfo", msi], check=True, capture_output=True, text=True).stdout
+    # msiinfo shows the times in the local zone
+    out = subprocess.run([tool("msiinfo"), "suminfo", msi], check=True, capture_output=True, text=True,
+                         env=dict(os.environ, TZ="UTC")).stdout
     return dict(l.split(": ", 1) for l in out.splitlines() if ": " in l)
 
 
@@ -97,12 +101,12 @@ def check_package(msi, version, wxs, files, tmp):
 
     print("files")
     file_rows = {r["FileName"]: r for r in tables.get("File", [])}
-    check(sorted(file_rows) == ["LICENSE", "README.md", "srlatch.exe"], "the files are %s" % " ".join(sorted(file_rows)))
+    check(sorted(file_rows) == ["LICENSE", "README.txt", "srlatch.exe"], "the files are %s" % " ".join(sorted(file_rows)))
     check(all(components.get(r["Component_"], {}).get("Directory_") == "INSTALLDIR" for r in file_rows.values()),
           "all of them into the program folder")
     out = os.path.join(tmp, "extracted")
     subprocess.run([tool("msiextract"), "-C", out, msi], check=True, capture_output=True)
-    for name, source in (("srlatch.exe", exe), ("README.md", readme), ("LICENSE", licence)):
+    for name, source in (("srlatch.exe", exe), ("README.txt", readme), ("LICENSE", licence)):
         path = os.path.join(out, "srlatch", name)
         check(os.path.isfile(path) and same_bytes(path, source), "%s is %s byte for byte" % (name, source))
     check(not has_symbols(exe), "srlatch.exe is stripped")
@@ -142,13 +146,20 @@ def check_package(msi, version, wxs, files, tmp):
     return props.get("ProductCode")
 
 
-def product_code(rebuild, version, tmp, tag):
+def rebuild_msi(rebuild, version, tmp, tag, env=None, umask=None):
+    """Builds the installer of VERSION again; returns its path and ProductCode."""
     cmake, args, script = rebuild[0], rebuild[1:-1], rebuild[-1]
     out = os.path.join(tmp, "%s.msi" % tag)
-    subprocess.run([cmake, *args, "-DVERSION=%s" % version, "-DSTAGE=%s" % os.path.join(tmp, tag + "-stage"),
-                    "-DOUTPUT=%s" % out, "-P", script], check=True, capture_output=True)
+    old = os.umask(umask) if umask is not None else None
+    try:
+        subprocess.run([cmake, *args, "-DVERSION=%s" % version, "-DSTAGE=%s" % os.path.join(tmp, tag + "-stage"),
+                        "-DOUTPUT=%s" % out, "-P", script], check=True, capture_output=True,
+                       env=dict(os.environ, **(env or {})))
+    finally:
+        if old is not None:
+            os.umask(old)
     with tempfile.TemporaryDirectory(dir=tmp) as dump:
-        return properties(read_tables(out, dump)).get("ProductCode")
+        return out, properties(read_tables(out, dump)).get("ProductCode")
 
 
 def main(argv):
@@ -162,10 +173,24 @@ def main(argv):
         print("product code %s" % code)
         check(re.fullmatch(r"\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\}", code or "") is not None, "a GUID")
         major, minor, patch = map(int, version.split("."))
-        again = product_code(rebuild, version, tmp, "again")
-        other = product_code(rebuild, "%d.%d.%d" % (major, minor, patch + 1), tmp, "other")
+        _, again = rebuild_msi(rebuild, version, tmp, "again")
+        _, other = rebuild_msi(rebuild, "%d.%d.%d" % (major, minor, patch + 1), tmp, "other")
         check(again == code, "a rebuild of %s has the same ProductCode" % version)
         check(other not in (None, code), "another version has another ProductCode (%s)" % other)
+
+        print("the same bytes")
+        epoch = "1700000000"  # 2023-11-14 22:13:20 UTC
+        first, _ = rebuild_msi(rebuild, version, tmp, "utc", {"SOURCE_DATE_EPOCH": epoch, "TZ": "UTC"}, 0o022)
+        second, _ = rebuild_msi(rebuild, version, tmp, "tokyo", {"SOURCE_DATE_EPOCH": epoch, "TZ": "Asia/Tokyo"},
+                                0o002)
+        check(same_bytes(first, second), "two builds of %s in two zones and umasks are the same bytes" % version)
+        times = summary(first)
+        check(times.get("Created") == times.get("Last saved") == "Tue Nov 14 22:13:20 2023",
+              "created and saved at SOURCE_DATE_EPOCH (%s)" % times.get("Created"))
+        newer, _ = rebuild_msi(rebuild, "%d.%d.%d" % (major, minor, patch + 1), tmp, "newer",
+                               {"SOURCE_DATE_EPOCH": epoch})
+        codes = [summary(m).get("Revision number (UUID)") for m in (first, newer)]
+        check(None not in codes and codes[0] != codes[1], "another version has another package code")
     return resources.verdict("msi_test")
 
 

@@ -2,7 +2,7 @@
 """Checks a built srlatch.exe without a Windows machine.
 
   1. It is a 64-bit Windows GUI program that imports only DLLs of the system (objdump -p):
-     no MinGW runtime DLL beside it.
+     no MinGW runtime DLL beside it; with ASLR (high entropy) and NX, and no link time.
   2. Its resources (wrestool -l, icoutils): the icon group MAINICON with six images in the
      order 256 128 64 48 32 16, each the image of mainicon.ico byte for byte; the manifest as
      resource 1 of type 24, byte for byte srlatch.manifest; RCDATA "TFORM1", byte for byte
@@ -44,11 +44,23 @@ def is_system_dll(name):
 
 def check_imports(exe):
     print("program %s" % exe)
-    dump = subprocess.run([tool("x86_64-w64-mingw32-objdump"), "-p", exe], capture_output=True, text=True)
+    # (objdump shows the header's time in the local zone)
+    dump = subprocess.run([tool("x86_64-w64-mingw32-objdump"), "-p", exe], capture_output=True, text=True,
+                          env=dict(os.environ, TZ="UTC"))
     if not check(dump.returncode == 0, "objdump -p reads it" + ("" if dump.returncode == 0 else ": " + dump.stderr.strip())):
         return
     check(re.search(r"^Magic\s+020b\s+\(PE32\+\)", dump.stdout, re.M) is not None, "a 64-bit (PE32+) executable")
     check(re.search(r"^Subsystem\s+00000002\s+\(Windows GUI\)", dump.stdout, re.M) is not None, "a GUI program (no console)")
+    # the loader's protections: address space layout randomisation (in all 64 bits) and no
+    # execution from data pages
+    flags = re.search(r"^DllCharacteristics\s+[0-9a-f]+\n((?:\t+\S+\n)*)", dump.stdout, re.M)
+    flags = set(flags.group(1).split()) if flags else set()
+    check({"DYNAMIC_BASE", "HIGH_ENTROPY_VA", "NX_COMPAT"} <= flags,
+          "DYNAMIC_BASE, HIGH_ENTROPY_VA and NX_COMPAT (%s)" % " ".join(sorted(flags)))
+    # a link time in the header would make every build of the same source another file
+    stamp = re.search(r"^Time/Date\s+(.*)$", dump.stdout, re.M)
+    check(stamp is not None and stamp.group(1).strip() == "Thu Jan  1 00:00:00 1970",
+          "no link time in the PE header (%s)" % (stamp.group(1).strip() if stamp else "none"))
     dlls = re.findall(r"DLL Name:\s*(\S+)", dump.stdout)
     print("        imports " + " ".join(dlls))
     foreign = [d for d in dlls if not is_system_dll(d)]

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Makes the Windows zip with cpack into a scratch folder and checks what it holds: the
-named files at the top of one folder named after the zip, as a user unpacks it.
+named files at the top of one folder named after the zip, as a user unpacks it. A file given
+as NAME=PATH must be PATH byte for byte (the program: the one the installer carries too).
 
 The CTest test packaging_windows_zip:
-  windows_zip_test.py --cpack CPACK --config CPackConfig.cmake --name NAME FILE...
+  windows_zip_test.py --cpack CPACK --config CPackConfig.cmake --name NAME FILE[=PATH]...
 """
 
 import argparse
@@ -34,12 +35,20 @@ def main(argv):
             return 1
         with zipfile.ZipFile(path) as z:
             listing = z.namelist()
+            contents = {name: z.read(name) for name in listing if not name.endswith("/")}
     print("%s.zip: %s" % (args.name, " ".join(listing)))
-    missing = [f for f in args.files if "%s/%s" % (args.name, f) not in listing]
+    wanted = dict(f.partition("=")[::2] for f in args.files)
+    missing = [f for f in wanted if "%s/%s" % (args.name, f) not in listing]
     if missing:
         print("windows_zip_test: the zip lacks %s" % " ".join(missing))
         return 1
-    print("windows_zip_test: the zip holds %s" % " ".join(args.files))
+    for name, source in wanted.items():
+        if source:
+            with open(source, "rb") as f:
+                if contents["%s/%s" % (args.name, name)] != f.read():
+                    print("windows_zip_test: %s in the zip is not %s byte for byte" % (name, source))
+                    return 1
+    print("windows_zip_test: the zip holds %s" % " ".join(wanted))
     return 0
 
 

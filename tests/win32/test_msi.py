@@ -25,7 +25,7 @@ ARGS = sys.argv[1:]
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PRODUCTS = r"HKCR\Installer\Products"
 SHORTCUT_KEY = r"HKLM\Software\srlatch"
-INSTALLED = ("srlatch.exe", "README.md", "LICENSE")
+INSTALLED = ("srlatch.exe", "README.txt", "LICENSE")
 
 
 def windows_path(path):
@@ -162,7 +162,7 @@ class Installer(unittest.TestCase):
             wine_rig.wait_until(lambda: not self.desk.viewable(form), "the window to go")
 
         with self.subTest("a rebuild of the same version reinstalls in place"):
-            os.remove(os.path.join(self.folder, "README.md"))
+            os.remove(os.path.join(self.folder, "README.txt"))
             self.msiexec("/i", windows_path(self.rebuilt), "REINSTALL=ALL", "REINSTALLMODE=vamus")
             self.assertEqual(self.assert_installed(self.version), first_key)
 
