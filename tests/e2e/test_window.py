@@ -62,13 +62,13 @@ class MainWindow(rig.DesktopTest):
                 x, y, w, _h = rig.extents(box)
                 # the height follows the font
                 self.assertEqual((x - cx, y - cy, w), stored.rect[:3],
-                                 f"{stored.name} {stored.accessible_name!r}: left, top, width")
+                                 f"{stored.name} {stored.accessible_name!r}: left, top, width shown != stored")
                 self.assertEqual(rig.text(box), "", "every box starts empty")
         for stored in LAYOUT.of_class("TButton"):
             with self.subTest(button=stored.name):
                 x, y, w, h = rig.extents(app.control(stored.caption, rig.ROLE_BUTTON))
                 self.assertEqual((x - cx, y - cy, w, h), stored.rect,
-                                 f"{stored.name} {stored.caption!r}: left, top, width, height")
+                                 f"{stored.name} {stored.caption!r}: left, top, width, height shown != stored")
 
         # label captions, blanks included, at their places (their sizes follow the font)
         found = [(a.name, x - cx, y - cy) for a in rig.descendants(self.form(app))
@@ -91,23 +91,26 @@ class MainWindow(rig.DesktopTest):
                 shown.setdefault(a.name, []).append(rig.extents(a))
         stored_labels = LAYOUT.of_class("TLabel")
         fills = {s.painted for s in stored_labels} - {None}
-        # A point over the trailing blanks: right of the caption's letters, inside the label.
+        # A point over the trailing blanks of each label: right of the caption's letters,
+        # inside the label; its fill there, or the window's colour.
+        points = []
         for stored in stored_labels:
-            colour = stored.painted
             self.assertIn(stored.caption, shown, f"{stored.name}: no label shows its caption")
-            for x, y, w, h in shown[stored.caption]:
-                with self.subTest(label=stored.name, at=(x, y)):
-                    point = (x + w - 3, y + h // 2)
-                    if colour:
-                        try:
-                            rig.wait_until(lambda: self.desk.pixel(*point) == colour,
-                                           f"{colour} at {point}")
-                        except rig.Timeout:
-                            self.assertEqual(self.desk.pixel(*point), colour,
-                                             f"{stored.name} {stored.caption!r} at {point}")
-                    else:
-                        self.assertNotIn(self.desk.pixel(*point), fills,
-                                         f"{stored.name} {stored.caption!r} at {point}")
+            points += [(stored, (x + w - 3, y + h // 2)) for x, y, w, h in shown[stored.caption]]
+
+        def painted(stored, point):
+            seen = self.desk.pixel(*point)
+            return seen == stored.painted if stored.painted else seen not in fills
+
+        try:  # the window may still be drawing
+            rig.wait_until(lambda: all(painted(*p) for p in points), "the labels drawn")
+        except rig.Timeout:
+            pass
+        for stored, point in points:
+            with self.subTest(label=stored.name, at=point):
+                self.assertTrue(painted(stored, point),
+                                f"{stored.name} {stored.caption!r}: {self.desk.pixel(*point)} at "
+                                f"{point}, expected {stored.painted or 'none of ' + str(fills)}")
         # Each blank counts: of two captions that differ only in trailing blanks, the one with
         # more is wider by them.
         for short in stored_labels:
