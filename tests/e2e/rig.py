@@ -27,6 +27,7 @@ import unittest
 import warnings
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import layout  # noqa: E402 - the stored layout the program is built from
 import xdisplay  # noqa: E402 - the one way an X server is started here
 from xdisplay import stop as _stop  # noqa: E402,F401 - also the Wine rig's
 
@@ -39,6 +40,9 @@ POLL = 0.02
 
 # Exit code that CTest reports as "skipped" (SKIP_RETURN_CODE in CMakeLists.txt).
 SKIP_CODE = 77
+
+# The main window's title: its caption in the stored layout.
+MAIN_TITLE = layout.stored().form.caption
 
 # Role names as AT-SPI reports them.
 ROLE_ALERT = "alert"
@@ -992,7 +996,7 @@ class DesktopTest(unittest.TestCase):
     def setUpClass(cls):
         cls.desk = cls.enterClassContext(cls.desktop_class())
 
-    def start(self, exe=None, args=(), wait_for="Form1", env=None):
+    def start(self, exe=None, args=(), wait_for=MAIN_TITLE, env=None):
         """Starts the program (or another executable) for this test; it is stopped when the
         test ends. Waits for its window titled `wait_for` unless that is None."""
         app = self.enterContext(self.desk.launch(exe or EXECUTABLE, args, env))

@@ -9,10 +9,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
-from latch_window import BUTTON, OUTPUTS, RESET, SET, F, T, LatchWindowTest  # noqa: E402
-
-TAB_ORDER = [SET, RESET, *OUTPUTS, BUTTON]
-
+from latch_window import (BUTTON, OUTPUTS, RESET, SET, TAB_ORDER, F, T,  # noqa: E402
+                          LatchWindowTest, in_tab_order)
 
 
 class Input(LatchWindowTest):
@@ -35,22 +33,31 @@ class Input(LatchWindowTest):
             self.desk.key("shift+Tab")
             app.wait_focus(name)
 
+    def tab_to(self, app, name):
+        """Tabs on from the focused control until `name` has the focus."""
+        while app.focused_name() != name:
+            then = app.focused_name()
+            self.desk.key("Tab")
+            app.wait_focus(in_tab_order(then, 1))
+
     def test_tabbing_into_a_box_selects_its_text(self):
         app = self.start_ready()
-        rig.set_text(app.boxes[RESET], "abc")
+        box = in_tab_order(TAB_ORDER[0], 1)
+        rig.set_text(app.boxes[box], "abc")
         self.desk.key("Tab")
-        app.wait_focus(RESET)
-        selection = app.boxes[RESET].queryText().getSelection(0)
+        app.wait_focus(box)
+        selection = app.boxes[box].queryText().getSelection(0)
         self.assertEqual(tuple(selection), (0, 3))
 
     def test_arrow_keys_move_focus_from_the_button_but_not_from_a_box(self):
         app = self.start_ready()
-        # key on the button -> where the focus goes
-        for key, target in [("Right", SET), ("Down", SET), ("Left", OUTPUTS[-1]),
-                            ("Up", OUTPUTS[-1])]:
+        # key on the button -> where the focus goes: the next or the previous in tab order
+        after, before = in_tab_order(BUTTON, 1), in_tab_order(BUTTON, -1)
+        for key, target in [("Right", after), ("Down", after), ("Left", before),
+                            ("Up", before)]:
             with self.subTest(key=key):
-                self.desk.click(app.boxes[SET])
-                app.wait_focus(SET)
+                self.desk.click(app.boxes[after])
+                app.wait_focus(after)
                 self.desk.key("shift+Tab")
                 app.wait_focus(BUTTON)
                 self.desk.key(key)
@@ -58,7 +65,7 @@ class Input(LatchWindowTest):
         # In a box the arrows only move the cursor: the Tab after them goes one step on.
         self.desk.enter_text(app.boxes[SET], "ab")
         self.desk.key("Left", "Right", "Up", "Down", "Tab")
-        app.wait_focus(RESET)
+        app.wait_focus(in_tab_order(SET, 1))
 
     def test_presses_by_mouse_run_the_latch(self):
         app = self.start_ready()
@@ -84,11 +91,7 @@ class Input(LatchWindowTest):
         app = self.start_ready()
         self.desk.enter_text(app.boxes[SET], "1")
         self.desk.enter_text(app.boxes[RESET], "0")
-        self.desk.key("Tab")
-        app.wait_focus(OUTPUTS[0])
-        for _ in OUTPUTS:
-            self.desk.key("Tab")
-        app.wait_focus(BUTTON)
+        self.tab_to(app, BUTTON)
         for key in ("Return", "KP_Enter", "space"):
             with self.subTest(key=key):
                 self.clear_outputs(app)
@@ -103,7 +106,7 @@ class Input(LatchWindowTest):
         self.desk.click(app.boxes[SET])
         app.wait_focus(SET)
         # Each key, then a Tab: once the focus has moved on, the key has been handled.
-        focus = [SET, RESET, OUTPUTS[0]]
+        focus = [in_tab_order(SET, n) for n in range(3)]
         for key, after in zip(("Return", "KP_Enter", "Escape"), focus[1:]):
             with self.subTest(key=key):
                 self.desk.key(key, "Tab")

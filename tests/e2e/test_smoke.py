@@ -10,6 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
+import layout  # noqa: E402 - found on the path rig sets up
 from latch_window import BUTTON, F, T, LatchWindowTest  # noqa: E402
 
 
@@ -25,11 +26,11 @@ class Smoke(LatchWindowTest):
 
     def test_place_set_reset_refusal_and_close(self):
         app = self.start_ready()
+        place = layout.stored().place
         try:
-            rig.wait_until(lambda: self.outer_place(app) == (234, 157, 320, 240),
-                           "the designed place")
+            rig.wait_until(lambda: self.outer_place(app) == place, "the designed place")
         except rig.Timeout:
-            self.assertEqual(self.outer_place(app), (234, 157, 320, 240))
+            self.assertEqual(self.outer_place(app), place, "outer x, y, client width, height")
         self.assertEqual(app.windows(), [app.window])
         self.assertEqual(self.outputs(app), ["", "", "", ""])
 

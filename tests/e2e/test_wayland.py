@@ -12,9 +12,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
+import layout  # noqa: E402 - found on the path rig sets up
 from latch_window import BUTTON, F, T, LatchWindowTest  # noqa: E402
 
-PLACE = (234, 157, 320, 240)  # outer left, outer top, client width, client height
+PLACE = layout.stored().place  # outer left, outer top, client width, client height
 
 
 class WaylandSession(LatchWindowTest):
@@ -66,8 +67,8 @@ class WaylandSession(LatchWindowTest):
         def above_the_window():
             # Topmost first. XWayland shows every X window, under its own PID.
             shown = [v["title"] for v in self.desk.surfaces()]
-            return title in shown and "Form1" in shown and \
-                shown.index(title) < shown.index("Form1")
+            return title in shown and rig.MAIN_TITLE in shown and \
+                shown.index(title) < shown.index(rig.MAIN_TITLE)
 
         rig.wait_until(above_the_window, "the report above the window")
 
@@ -131,8 +132,8 @@ class WaylandSession(LatchWindowTest):
             with self.subTest(case=case):
                 app = self.start(wait_for=None, env=env)
                 if system == "x":
-                    app.window = app.wait_window("Form1")
-                    app.toplevel(name="Form1")  # and in the accessibility tree
+                    app.window = app.wait_window(rig.MAIN_TITLE)
+                    app.toplevel(name=rig.MAIN_TITLE)  # and in the accessibility tree
                     self.assertEqual(self.wayland_surfaces(app), [])
                     self.desk.delete_window(app.window)
                 else:
@@ -140,7 +141,7 @@ class WaylandSession(LatchWindowTest):
                     # on Wayland, Qt 6.4 at times joins it only once a message reaches the
                     # program on the session bus, which on this quiet bus may never come.
                     (surface,) = rig.wait_until(
-                        lambda: [v for v in self.wayland_surfaces(app) if v["title"] == "Form1"
+                        lambda: [v for v in self.wayland_surfaces(app) if v["title"] == rig.MAIN_TITLE
                                  and v["opaque"]], "the program's Wayland window")
                     self.assertEqual(app.windows(), [], "no X window")
                     x1, y1, x2, y2 = surface["opaque"]

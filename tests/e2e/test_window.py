@@ -10,8 +10,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
+import layout  # noqa: E402 - found on the path rig sets up
 
-YELLOW = (255, 255, 0)
 WINDOW_ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
                             "icons", "window")
 
@@ -27,31 +27,13 @@ def bitmap_alpha(path):
         rows.reverse()
     return width, [row[i + 3] for row in rows for i in range(0, len(row), 4)]
 
-# name, left, top, width relative to the client area (the height follows the font)
-BOXES = [
-    ("Set (S)", 11, 41, 23),
-    ("Reset (R)", 14, 97, 21),
-    ("Upper OR output", 104, 43, 38),
-    ("Lower OR output", 104, 93, 38),
-    ("Q2 (upper NOT output)", 231, 40, 42),
-    ("Q1 (lower NOT output)", 234, 96, 40),
-]
-# caption with its trailing blanks, left, top, drawn as a yellow gate box
-LABELS = [
-    ("Set   ", 13, 19, False),
-    ("reset", 13, 75, False),
-    ("ИЛИ    ", 56, 43, True),
-    ("ИЛИ    ", 54, 95, True),
-    ("НЕ     ", 173, 42, True),
-    ("НЕ      ", 170, 96, True),
-    ("Q2     ", 241, 18, False),
-    ("Q1   ", 237, 73, False),
-]
+
+LAYOUT = layout.stored()  # the window is checked against the file it is built from
 
 
 class MainWindow(rig.DesktopTest):
     def assertAtDesignedPlace(self, app):
-        """Client area 320 x 240 with the outer top-left corner at 234, 157."""
+        """The outer top-left corner and the client size that the layout gives the window."""
         desk = self.desk
 
         def placed():
@@ -63,9 +45,10 @@ class MainWindow(rig.DesktopTest):
             return (x - left, y - top, w, h)
 
         try:
-            rig.wait_until(lambda: placed() == (234, 157, 320, 240), "the designed place")
+            rig.wait_until(lambda: placed() == LAYOUT.place, "the designed place")
         except rig.Timeout:
-            self.assertEqual(placed(), (234, 157, 320, 240), "outer x, y, client width, height")
+            self.assertEqual(placed(), LAYOUT.place,
+                             f"{LAYOUT.form.name}: outer x, y, client width, height")
 
     def test_one_window_at_its_place_with_its_controls(self):
         app = self.start()
@@ -73,45 +56,70 @@ class MainWindow(rig.DesktopTest):
         self.assertAtDesignedPlace(app)
 
         cx, cy, _, _ = self.desk.geometry(app.window)
-        for name, left, top, width in BOXES:
-            with self.subTest(box=name):
-                box = app.control(name)
+        for stored in LAYOUT.of_class("TEdit"):
+            with self.subTest(box=stored.name):
+                box = app.control(stored.accessible_name)
                 x, y, w, _h = rig.extents(box)
-                self.assertEqual((x - cx, y - cy, w), (left, top, width))
+                # the height follows the font
+                self.assertEqual((x - cx, y - cy, w), stored.rect[:3],
+                                 f"{stored.name} {stored.accessible_name!r}: left, top, width shown != stored")
                 self.assertEqual(rig.text(box), "", "every box starts empty")
-        button = app.control("Set / Reset", rig.ROLE_BUTTON)
-        x, y, w, h = rig.extents(button)
-        self.assertEqual((x - cx, y - cy, w, h), (87, 156, 148, 45))
+        for stored in LAYOUT.of_class("TButton"):
+            with self.subTest(button=stored.name):
+                x, y, w, h = rig.extents(app.control(stored.caption, rig.ROLE_BUTTON))
+                self.assertEqual((x - cx, y - cy, w, h), stored.rect,
+                                 f"{stored.name} {stored.caption!r}: left, top, width, height shown != stored")
 
-        labels = [a for a in rig.descendants(app.toplevel(name="Form1"))
-                  if a.getRoleName() == rig.ROLE_LABEL]
-        found = sorted((a.name,) + rig.extents(a)[:2] for a in labels)
-        self.assertEqual([(n, x - cx, y - cy) for n, x, y in found],
-                         sorted((n, left, top) for n, left, top, _ in LABELS),
-                         "label captions, blanks included, at their places")
+        # label captions, blanks included, at their places (their sizes follow the font)
+        found = [(a.name, x - cx, y - cy) for a in rig.descendants(self.form(app))
+                 if a.getRoleName() == rig.ROLE_LABEL for x, y, _, _ in [rig.extents(a)]]
+        stored_labels = LAYOUT.of_class("TLabel")
+        for stored in stored_labels:
+            with self.subTest(label=stored.name):
+                self.assertIn((stored.caption, stored["Left"], stored["Top"]), found,
+                              f"{stored.name} {stored.caption!r} at its left, top")
+        self.assertEqual(len(found), len(stored_labels), f"the labels shown: {found}")
 
-    def test_gate_labels_are_yellow_over_their_trailing_blanks(self):
+    def form(self, app):
+        return app.toplevel(name=LAYOUT.form.caption)
+
+    def test_gate_labels_are_coloured_over_their_trailing_blanks(self):
         app = self.start()
-        labels = {}
-        for a in rig.descendants(app.toplevel(name="Form1")):
+        shown = {}
+        for a in rig.descendants(self.form(app)):
             if a.getRoleName() == rig.ROLE_LABEL:
-                labels.setdefault(a.name, []).append(rig.extents(a))
-        # A point over the trailing blanks: right of the gate name, inside the label.
-        for name, _left, _top, yellow in LABELS:
-            for x, y, w, h in labels[name]:
-                with self.subTest(label=name, at=(x, y)):
-                    point = (x + w - 3, y + h // 2)
-                    if yellow:
-                        try:
-                            rig.wait_until(lambda: self.desk.pixel(*point) == YELLOW,
-                                           f"yellow at {point}")
-                        except rig.Timeout:
-                            self.assertEqual(self.desk.pixel(*point), YELLOW)
-                    else:
-                        self.assertNotEqual(self.desk.pixel(*point), YELLOW)
-        # Each blank counts: one more blank, one blank's width wider.
-        (five,), (six,) = labels["НЕ     "], labels["НЕ      "]
-        self.assertGreater(six[2], five[2])
+                shown.setdefault(a.name, []).append(rig.extents(a))
+        stored_labels = LAYOUT.of_class("TLabel")
+        fills = {s.painted for s in stored_labels} - {None}
+        # A point over the trailing blanks of each label: right of the caption's letters,
+        # inside the label; its fill there, or the window's colour.
+        points = []
+        for stored in stored_labels:
+            self.assertIn(stored.caption, shown, f"{stored.name}: no label shows its caption")
+            points += [(stored, (x + w - 3, y + h // 2)) for x, y, w, h in shown[stored.caption]]
+
+        def painted(stored, point):
+            seen = self.desk.pixel(*point)
+            return seen == stored.painted if stored.painted else seen not in fills
+
+        try:  # the window may still be drawing
+            rig.wait_until(lambda: all(painted(*p) for p in points), "the labels drawn")
+        except rig.Timeout:
+            pass
+        for stored, point in points:
+            with self.subTest(label=stored.name, at=point):
+                self.assertTrue(painted(stored, point),
+                                f"{stored.name} {stored.caption!r}: {self.desk.pixel(*point)} at "
+                                f"{point}, expected {stored.painted or 'none of ' + str(fills)}")
+        # Each blank counts: of two captions that differ only in trailing blanks, the one with
+        # more is wider by them.
+        for short in stored_labels:
+            for long in stored_labels:
+                extra = long.caption[len(short.caption):]
+                if long.caption.startswith(short.caption) and extra and not extra.strip():
+                    with self.subTest(narrower=short.name, wider=long.name):
+                        (narrow,), (wide,) = shown[short.caption], shown[long.caption]
+                        self.assertGreater(wide[2], narrow[2])
 
     def test_class_and_icon_follow_the_file_name(self):
         # file name -> the application title, the class of the window
@@ -141,8 +149,9 @@ class MainWindow(rig.DesktopTest):
                                "-reverse", "--unknown"])
         self.assertAtDesignedPlace(app)
         cx, cy, _, _ = self.desk.geometry(app.window)
-        x, y, _, _ = rig.extents(app.control("Set (S)"))
-        self.assertEqual((x - cx, y - cy), (11, 41))
+        first = LAYOUT.tab_order()[0]
+        x, y, _, _ = rig.extents(app.control(first.accessible_name))
+        self.assertEqual((x - cx, y - cy), first.rect[:2], f"{first.name}: left, top")
 
     def test_closing_through_the_window_manager_exits_0(self):
         ways = {
@@ -153,7 +162,7 @@ class MainWindow(rig.DesktopTest):
         for way, close in ways.items():
             with self.subTest(way=way):
                 app = self.start()
-                app.wait_focus("Set (S)")  # the window is active: keys reach it
+                app.wait_focus(LAYOUT.tab_order()[0].accessible_name)  # active: keys reach it
                 close(app)
                 self.assertExits(app, 0)
 

@@ -15,9 +15,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
+import layout  # noqa: E402 - found on the path rig sets up
 
-# Where Button1 sits in the window's client area (from the stored layout): its middle.
-BUTTON_MIDDLE = (87 + 148 // 2, 156 + 45 // 2)
+# Where Button1 sits in the window's client area: the middle the layout gives it.
+BUTTON_MIDDLE = layout.stored().control("Button1").middle
 
 
 def bare_env(**extra):
@@ -80,7 +81,7 @@ class LostDisplay(unittest.TestCase):
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, start_new_session=True)
         self.addCleanup(rig._stop, app)
-        window = rig.wait_until(lambda: app.poll() is None and x.visible_window("Form1"),
+        window = rig.wait_until(lambda: app.poll() is None and x.visible_window(rig.MAIN_TITLE),
                                 "the main window")
         return app, window
 

@@ -1,5 +1,6 @@
 // The stored layout: reading and checking it, and applying it to a form with its bindings,
 // on a recording form that stands in for a window system.
+#include "layout_file.h"
 #include "platform/layout.h"
 #include "platform/layout_form.h"
 
@@ -8,18 +9,25 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <type_traits>
+#include <variant>
 
 using platform::Layout;
 using platform::readLayout;
 
 namespace {
 
-std::string committedLayout() {
-    std::ifstream in(SRLATCH_LAYOUT_FILE, std::ios::binary);
+std::string fileText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "cannot open " << path;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+const char* const everyValueFixture = SRLATCH_LAYOUT_FIXTURES "/every-value.layout";
 
 std::string errorOf(const std::string& text) {
     try {
@@ -34,21 +42,20 @@ const std::string formHead = "form F: TF\n  Left = 1\n  Top = 2\n  Width = 3\n  
 
 } // namespace
 
-// The one place that states what the stored layout holds; the window tests of each back end
-// check the window against the file, and this pins the file.
-TEST(StoredLayout, TheMainWindowReadsWithEveryValue) {
-    const Layout layout = readLayout(committedLayout(), "tform1.layout");
+// Every kind of object and property the main window's layout stores, read from a file.
+TEST(StoredLayout, EveryKindOfValueReadsFromAFile) {
+    const Layout layout = readLayout(fileText(everyValueFixture), "every-value.layout");
     const platform::LayoutObject& form = layout.form;
-    EXPECT_EQ(form.name, "Form1");
-    EXPECT_EQ(form.className, "TForm1");
+    EXPECT_EQ(form.name, "Main");
+    EXPECT_EQ(form.className, "TMain");
     const std::pair<const char*, long long> formNumbers[] = {
-        {"Left", 234},   {"Top", 157},         {"Width", 320},
-        {"Height", 240}, {"ClientWidth", 320}, {"ClientHeight", 240}};
+        {"Left", 12},    {"Top", -7},          {"Width", 300},
+        {"Height", 200}, {"ClientWidth", 310}, {"ClientHeight", 190}};
     for (const auto& [name, value] : formNumbers) {
         EXPECT_EQ(std::get<long long>(form.find(name)->value), value) << name;
     }
-    EXPECT_EQ(std::get<std::string>(form.find("Caption")->value), "Form1");
-    EXPECT_EQ(std::get<std::string>(form.find("Version")->value), "0.9.30");
+    EXPECT_EQ(std::get<std::string>(form.find("Caption")->value), "Main \"window\"");
+    EXPECT_EQ(std::get<std::string>(form.find("Version")->value), "1.2.3");
     EXPECT_EQ(form.properties.size(), std::size(formNumbers) + 2);
 
     struct Row {
@@ -61,21 +68,10 @@ TEST(StoredLayout, TheMainWindowReadsWithEveryValue) {
         const char* accessibleName; // nullptr: none stored
     };
     const Row rows[] = {
-        {"Label1", "TLabel", 13, 19, 26, 14, "Set   ", false, -1, nullptr},
-        {"Edit1", "TEdit", 11, 41, 23, 21, nullptr, false, 0, "Set (S)"},
-        {"Label2", "TLabel", 13, 75, 26, 14, "reset", false, -1, nullptr},
-        {"Edit2", "TEdit", 14, 97, 21, 21, nullptr, false, 1, "Reset (R)"},
-        {"Label3", "TLabel", 56, 43, 34, 14, "ИЛИ    ", true, -1, nullptr},
-        {"Label4", "TLabel", 54, 95, 34, 14, "ИЛИ    ", true, -1, nullptr},
-        {"Edit3", "TEdit", 104, 43, 38, 21, nullptr, false, 2, "Upper OR output"},
-        {"Edit4", "TEdit", 104, 93, 38, 21, nullptr, false, 3, "Lower OR output"},
-        {"Label5", "TLabel", 173, 42, 29, 14, "НЕ     ", true, -1, nullptr},
-        {"Label6", "TLabel", 170, 96, 32, 14, "НЕ      ", true, -1, nullptr},
-        {"Edit5", "TEdit", 231, 40, 42, 21, nullptr, false, 4, "Q2 (upper NOT output)"},
-        {"Edit6", "TEdit", 234, 96, 40, 21, nullptr, false, 5, "Q1 (lower NOT output)"},
-        {"Label7", "TLabel", 241, 18, 30, 14, "Q2     ", false, -1, nullptr},
-        {"Label8", "TLabel", 237, 73, 24, 14, "Q1   ", false, -1, nullptr},
-        {"Button1", "TButton", 87, 156, 148, 45, "Set / Reset", false, 6, nullptr},
+        {"Plain", "TLabel", 1, 2, 3, 4, "Set  ", false, -1, nullptr},
+        {"Gate", "TLabel", 5, 6, 7, 8, "ИЛИ \\ ", true, -1, nullptr},
+        {"Box", "TEdit", 9, 10, 11, 12, nullptr, false, 1, "Box (B)"},
+        {"Go", "TButton", 13, 14, 15, 16, "Go / Stop", false, 0, nullptr},
     };
     ASSERT_EQ(layout.controls.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -99,7 +95,7 @@ TEST(StoredLayout, TheMainWindowReadsWithEveryValue) {
         };
         text("Caption", row.caption);
         text("AccessibleName", row.accessibleName);
-        text("OnClick", c.className == "TButton" ? "Button1Click" : nullptr);
+        text("OnClick", c.className == "TButton" ? "GoClick" : nullptr);
         const platform::LayoutProperty* color = c.find("Color");
         ASSERT_EQ(color != nullptr, row.yellow);
         if (row.yellow) {
@@ -118,6 +114,56 @@ TEST(StoredLayout, TheMainWindowReadsWithEveryValue) {
             ++stored;
         }
         EXPECT_EQ(c.properties.size(), stored) << "a property the table does not know";
+    }
+}
+
+namespace {
+
+// Each object and property as the tests' own reader (tests/support) reads it.
+void expectReadAlike(const platform::LayoutObject& program, const layoutfile::Object& tests) {
+    SCOPED_TRACE(program.name);
+    EXPECT_EQ(program.name, tests.name);
+    EXPECT_EQ(program.className, tests.className);
+    ASSERT_EQ(program.properties.size(), tests.properties.size());
+    for (std::size_t i = 0; i < program.properties.size(); ++i) {
+        const platform::LayoutProperty& p = program.properties[i];
+        const std::string& name = tests.properties[i].first;
+        ASSERT_EQ(p.name, name);
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, long long>) {
+                    EXPECT_EQ(tests.integer(name), value) << name;
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    EXPECT_EQ(tests.flag(name), value) << name;
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    EXPECT_EQ(tests.text(name), value) << name;
+                } else {
+                    EXPECT_EQ(tests.colour(name),
+                              (layoutfile::Rgb{value.red, value.green, value.blue}))
+                        << name;
+                }
+            },
+            p.value);
+    }
+}
+
+} // namespace
+
+// The window tests check each window against what the tests' reader finds in the stored
+// file; the program applies what its own reader finds. Both read every file alike, the stored
+// one whatever a designer puts in it.
+TEST(StoredLayout, TheTestsReadEveryValueAsTheProgramDoes) {
+    for (const char* path : {everyValueFixture, SRLATCH_LAYOUT_FILE}) {
+        SCOPED_TRACE(path);
+        const std::string text = fileText(path);
+        const Layout program = readLayout(text, path);
+        const layoutfile::File tests = layoutfile::parse(text);
+        expectReadAlike(program.form, tests.form);
+        ASSERT_EQ(program.controls.size(), tests.controls.size());
+        for (std::size_t i = 0; i < program.controls.size(); ++i) {
+            expectReadAlike(program.controls[i], tests.controls[i]);
+        }
     }
 }
 
@@ -241,8 +287,8 @@ struct RecordingForm : platform::LayoutForm {
     }
 };
 
-const std::string twoControls = "form Form1: TForm1\n  Left = 234\n  Top = 157\n  Width = 1\n"
-                                "  Height = 1\n  ClientWidth = 320\n  ClientHeight = 240\n"
+const std::string twoControls = "form Form1: TForm1\n  Left = 30\n  Top = 40\n  Width = 1\n"
+                                "  Height = 1\n  ClientWidth = 300\n  ClientHeight = 200\n"
                                 "  Caption = \"Form1\"\n"
                                 "control Go: TButton\n  Left = 1\n  Top = 2\n  Width = 3\n"
                                 "  Height = 4\n  Caption = \"Go\"\n  OnClick = \"GoClick\"\n"
@@ -284,7 +330,7 @@ TEST(StoredLayout, AppliedInStoredOrderWithFieldsAndHandlersBoundByName) {
     EXPECT_EQ(form.caption, "Form1");
     // The client size comes from ClientWidth/ClientHeight where they are stored.
     EXPECT_EQ((std::vector<int>{form.left, form.top, form.clientWidth, form.clientHeight}),
-              (std::vector<int>{234, 157, 320, 240}));
+              (std::vector<int>{30, 40, 300, 200}));
     ASSERT_EQ(form.controls.size(), 2u);
     EXPECT_EQ(form.controls[0]->name, "Go");
     EXPECT_EQ(form.controls[1]->name, "Box");

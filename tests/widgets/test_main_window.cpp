@@ -142,8 +142,10 @@ private slots:
         // (within the rounding of a fractional advance).
         const qreal blank = QFontMetricsF(form->Label5->font()).horizontalAdvance(QLatin1Char(' '));
         QVERIFY(qAbs(form->Label6->width() - form->Label5->width() - blank) < 1.0);
-        QCOMPARE(form->Label3->width(), fm.horizontalAdvance(QStringLiteral("ИЛИ    ")) + 1);
-        QVERIFY(form->Label3->width() > fm.horizontalAdvance(QStringLiteral("ИЛИ")) + 1);
+        const layoutfile::Object& stored = layout.control("Label3");
+        const QString caption = QString::fromStdString(stored.text("Caption").value());
+        QCOMPARE(form->Label3->width(), fm.horizontalAdvance(caption) + 1);
+        QVERIFY(form->Label3->width() > fm.horizontalAdvance(caption.trimmed()) + 1);
         QCOMPARE(form->Label3->height(), fm.height() + 1);
 
         QFont big = form->Label3->font();
@@ -151,10 +153,8 @@ private slots:
         const int before = form->Label3->width();
         form->Label3->setFont(big);
         QVERIFY(form->Label3->width() > before);
-        QCOMPARE(form->Label3->size(),
-                 QSize(QFontMetrics(big).horizontalAdvance(QStringLiteral("ИЛИ    ")) + 1,
-                       QFontMetrics(big).height() + 1));
-        const layoutfile::Object& stored = layout.control("Label3");
+        QCOMPARE(form->Label3->size(), QSize(QFontMetrics(big).horizontalAdvance(caption) + 1,
+                                             QFontMetrics(big).height() + 1));
         QCOMPARE(form->Label3->pos(),
                  QPoint(int(stored.integer("Left")), int(stored.integer("Top"))));
     }
@@ -190,11 +190,20 @@ private slots:
         }
     }
 
+    // To the next and the previous control in tab order.
     void arrowKeysOnTheButtonMoveTheFocus() {
-        const std::pair<Qt::Key, QWidget*> cases[] = {{Qt::Key_Right, form->Edit1},
-                                                      {Qt::Key_Down, form->Edit1},
-                                                      {Qt::Key_Left, form->Edit6},
-                                                      {Qt::Key_Up, form->Edit6}};
+        QList<QWidget*> order;
+        for (const layoutfile::Object* c : layout.tabOrder()) {
+            order << form->findChild<QWidget*>(QString::fromStdString(c->name));
+        }
+        const qsizetype button = order.indexOf(form->Button1);
+        QVERIFY(button >= 0);
+        QWidget* next = order[(button + 1) % order.size()];
+        QWidget* previous = order[(button + order.size() - 1) % order.size()];
+        const std::pair<Qt::Key, QWidget*> cases[] = {{Qt::Key_Right, next},
+                                                      {Qt::Key_Down, next},
+                                                      {Qt::Key_Left, previous},
+                                                      {Qt::Key_Up, previous}};
         for (const auto& [key, target] : cases) {
             form->Button1->setFocus();
             QTest::keyClick(form->Button1, key);

@@ -11,12 +11,16 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "wine"))
 import wine_rig  # noqa: E402
+import layout  # noqa: E402 - found on the path the rig sets up
 
 EXE = sys.argv[1] if len(sys.argv) > 1 else None
-CLIENT = (320, 240)
-BUTTON = (87 + 74, 156 + 22)  # the middle of "Set / Reset"
-SET_BOX = (11 + 11, 41 + 10)
-RESET_BOX = (14 + 10, 97 + 10)
+# Where the controls are, as the layout the program is built from puts them.
+LAYOUT = layout.stored()
+CLIENT = LAYOUT.client_size
+BUTTON = LAYOUT.control("Button1").middle
+SET_BOX = LAYOUT.control("Edit1").middle
+RESET_BOX = LAYOUT.control("Edit2").middle
+GATE = LAYOUT.control("Label3")  # the upper OR gate
 
 
 class WindowsProgram(unittest.TestCase):
@@ -33,13 +37,13 @@ class WindowsProgram(unittest.TestCase):
 
     def start(self):
         app = self.desk.launch(EXE)
-        form = app.wait_window("Form1")
+        form = app.wait_window(LAYOUT.form.caption)
         self.desk.focus(form)
         return app, form
 
     def wait_report(self, app, timeout=wine_rig.TIMEOUT):
-        """The report: titled with the program's name, as the task-bar window is too, but
-        that one has no size."""
+        """The report, after a click on Button1: titled with the program's name, as the
+        task-bar window is too, but that one has no size."""
         def shown():
             app._check_alive()
             for w in self.desk.find_windows("srlatch"):
@@ -47,7 +51,9 @@ class WindowsProgram(unittest.TestCase):
                     return w
             return None
 
-        return wine_rig.wait_until(shown, "the report", timeout)
+        return wine_rig.wait_until(
+            shown, f"the report after a click at Button1's middle {BUTTON} in the client area",
+            timeout)
 
     def replace_text(self, form, box, text):
         # The click that brings the focus selects the box's text: typing replaces it.
@@ -58,11 +64,19 @@ class WindowsProgram(unittest.TestCase):
         with self.start()[0] as app:
             form = app.window
             x, y, _, _ = self.desk.geometry(form)
-            self.assertEqual((x, y), (234, 157), "the outer corner")
+            self.assertEqual((x, y), LAYOUT.place[:2], "the outer corner")
             cx, cy, cw, ch = self.desk.client_rect(form, CLIENT)
-            # The upper OR gate's label is yellow over its trailing blanks, the window grey beside it.
-            self.desk.wait_pixel(cx + 56 + 30, cy + 43 + 8, (255, 255, 0))
-            self.assertNotEqual(self.desk.pixel(cx + 56 - 3, cy + 43 + 8), (255, 255, 0))
+            # The upper OR gate's label is yellow over its trailing blanks, the window grey
+            # beside it (its size follows the font: the point is short of its stored width).
+            left, top, width, height = GATE.rect
+            point = (cx + left + width - 4, cy + top + height // 2)
+            try:
+                self.desk.wait_pixel(*point, GATE.painted)
+            except wine_rig.Timeout:
+                self.assertEqual(self.desk.pixel(*point), GATE.painted,
+                                 f"{GATE.name} {GATE.caption!r} over its trailing blanks")
+            self.assertNotEqual(self.desk.pixel(cx + left - 3, cy + top + height // 2),
+                                GATE.painted)
 
             # A set typed and pressed: no report.
             self.replace_text(form, SET_BOX, "1")

@@ -155,7 +155,8 @@ class Installer(unittest.TestCase):
             # start.exe opens the shortcut through the shell and does not wait for the
             # program it starts: the window is found by its title
             self.assertEqual(self.desk.wine("start", "/unix", self.shortcuts()[0]), 0)
-            form = wine_rig.wait_until(lambda: (self.desk.find_windows("Form1") or [None])[0],
+            title = wine_rig.rig.MAIN_TITLE
+            form = wine_rig.wait_until(lambda: (self.desk.find_windows(title) or [None])[0],
                                        "the installed program's window")
             self.desk.focus(form)
             self.desk.key("alt+F4")

@@ -1,5 +1,6 @@
 // The program as a process: how each run ends and with which exit code, the title taken
 // from the executable's name, command-line arguments ignored, start-up failures.
+#include "layout_file.h"
 #include "platform/win32/text.h"
 #include "report_answerer.h"
 #include "win32_test.h"
@@ -9,6 +10,7 @@
 #include <psapi.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 using namespace win32test;
 namespace fs = std::filesystem;
@@ -94,20 +96,37 @@ private:
     PROCESS_INFORMATION pi_{};
 };
 
-HWND childNamed(HWND form, int left, int top) {
+// The layout the program is built from: the window is met where it puts each control.
+const layoutfile::File& storedLayout() {
+    static const layoutfile::File file = layoutfile::read(besideTests(SRLATCH_RELATIVE_LAYOUT));
+    return file;
+}
+
+// The window's child that stands where the layout puts the control `name`. None there fails
+// the test at once, naming what stands where, rather than sending to nothing and waiting.
+HWND control(HWND form, const std::string& name) {
+    const layoutfile::Object& stored = storedLayout().control(name);
+    const long left = static_cast<long>(stored.integer("Left"));
+    const long top = static_cast<long>(stored.integer("Top"));
+    std::string found;
     for (HWND c : children(form)) {
         const RECT r = boundsInParent(c);
         if (r.left == left && r.top == top) {
             return c;
         }
+        found += "\n  " + className(c) + " \"" + text(c) + "\" at " + std::to_string(r.left) + "," +
+                 std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+                 std::to_string(r.bottom - r.top);
     }
-    return nullptr;
+    throw std::runtime_error(name + ": expected a child window at " + std::to_string(left) + "," +
+                             std::to_string(top) + " (its Left, Top in the layout), found none;" +
+                             " the window's children:" + found);
 }
 
 // Types a refused text into the set box and presses the button, from outside.
 void pressWithRefusedText(HWND form) {
-    SendMessageW(childNamed(form, 11, 41), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
-    PostMessageW(childNamed(form, 87, 156), BM_CLICK, 0, 0);
+    SendMessageW(control(form, "Edit1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"abc"));
+    PostMessageW(control(form, "Button1"), BM_CLICK, 0, 0);
 }
 
 HWND waitReport(const Child& child) {
@@ -115,6 +134,7 @@ HWND waitReport(const Child& child) {
 }
 
 void answer(HWND dialog, Answer how) {
+    ASSERT_NE(dialog, nullptr) << "no report opened";
     ASSERT_TRUE(bringReportUp(dialog)) << "the report never took the focus";
     answerReport(dialog, how);
 }
@@ -130,9 +150,10 @@ TEST(Win32Program, StartsWithOneWindowAndOneTaskBarEntry) {
     ASSERT_NE(form, nullptr);
     RECT outer{};
     GetWindowRect(form, &outer);
-    EXPECT_EQ(outer.left, 234) << "arguments change nothing";
-    EXPECT_EQ(outer.top, 157);
-    EXPECT_EQ(text(form), "Form1");
+    const layoutfile::Object& stored = storedLayout().form;
+    EXPECT_EQ(outer.left, stored.integer("Left")) << "arguments change nothing";
+    EXPECT_EQ(outer.top, stored.integer("Top"));
+    EXPECT_EQ(text(form), stored.text("Caption"));
     // The task-bar entry belongs to the zero-size owner, titled with the executable's name.
     HWND owner = GetWindow(form, GW_OWNER);
     ASSERT_NE(owner, nullptr);
@@ -146,7 +167,7 @@ TEST(Win32Program, StartsWithOneWindowAndOneTaskBarEntry) {
             shown.push_back(text(w));
         }
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Form1"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{stored.text("Caption").value()}));
     // The focus starts in the set box, and every box is empty.
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
@@ -154,7 +175,7 @@ TEST(Win32Program, StartsWithOneWindowAndOneTaskBarEntry) {
         GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info);
         return info.hwndFocus != nullptr;
     }));
-    EXPECT_EQ(info.hwndFocus, childNamed(form, 11, 41))
+    EXPECT_EQ(info.hwndFocus, control(form, storedLayout().tabOrder().front()->name))
         << className(info.hwndFocus) << " at " << boundsInParent(info.hwndFocus).left << ","
         << boundsInParent(info.hwndFocus).top;
     for (HWND c : children(form)) {
@@ -275,11 +296,11 @@ TEST(Win32Program, TheReportOfALongTextFitsTheScreenAndAnswers) {
         Child child(probe, L"long-text " + std::to_wstring(length));
         HWND form = child.waitWindow("srlatch.TForm");
         ASSERT_NE(form, nullptr);
-        HWND setBox = childNamed(form, 11, 41);
+        HWND setBox = control(form, "Edit1");
         ASSERT_TRUE(waitUntil([&] { return textLength(setBox) == static_cast<long>(length); }));
         const std::string start = "\"xxxxxxx xxxxxxx xxxx";
         for (const Answer how : {Answer::ClickOk, Answer::Escape}) {
-            PostMessageW(childNamed(form, 87, 156), BM_CLICK, 0, 0);
+            PostMessageW(control(form, "Button1"), BM_CLICK, 0, 0);
             HWND report = child.waitWindow("#32770", 30000);
             ASSERT_NE(report, nullptr);
             EXPECT_TRUE(waitUntil([&] { return onScreen(report); }, 8000)) << "the report";
@@ -329,7 +350,7 @@ TEST(Win32Program, TheAccessibilityServiceStartsWhenAClientAsks) {
     EXPECT_FALSE(loaded(child.process(), L"oleacc.dll"));
     EXPECT_FALSE(loaded(child.process(), L"oleaut32.dll"));
     // what AccessibleObjectFromWindow sends first
-    SendMessageW(childNamed(form, 11, 41), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    SendMessageW(control(form, "Edit1"), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
     EXPECT_TRUE(waitUntil([&] { return loaded(child.process(), L"oleacc.dll"); }));
     PostMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_EQ(child.exitCode(), 0);

@@ -205,15 +205,19 @@ TEST_F(Win32Window, TabAndArrowsWalkTheTabOrderAndNeverALabel) {
     }
     key(VK_TAB, VK_SHIFT);
     EXPECT_EQ(focused(), order.back()) << "Shift+Tab from the first";
+    // On the button the arrows move to the next and the previous control in tab order.
+    const std::size_t button =
+        std::find(order.begin(), order.end(), form->Button1->Handle()) - order.begin();
+    ASSERT_LT(button, order.size());
     for (WORD vk : {VK_RIGHT, VK_DOWN}) {
         SetFocus(form->Button1->Handle());
         key(vk);
-        EXPECT_EQ(focused(), form->Edit1->Handle()) << vk;
+        EXPECT_EQ(focused(), order[(button + 1) % order.size()]) << vk;
     }
     for (WORD vk : {VK_LEFT, VK_UP}) {
         SetFocus(form->Button1->Handle());
         key(vk);
-        EXPECT_EQ(focused(), form->Edit6->Handle()) << vk;
+        EXPECT_EQ(focused(), order[(button + order.size() - 1) % order.size()]) << vk;
     }
     // In a box the arrows move the caret, not the focus.
     typeInto(form->Edit1, "10");
