@@ -54,7 +54,7 @@ function readLayout(file) {
 const layout = readLayout(options.layout);
 
 // --- a static server for the two sites
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
 const roots = { '/': options.site, '/failing/': path.dirname(options.failing) };
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://127.0.0.1');
