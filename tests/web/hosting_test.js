@@ -198,8 +198,13 @@ const starts = [
   ['the site in a sandboxed frame under the strict policy', () => at('127.0.0.1', `/host/sandboxed?src=${at('127.0.0.1', '/p/strict/')}`), 'runs'],
   ['the single file in a sandboxed frame', () => at('127.0.0.1', `/host/sandboxed?src=${at('127.0.0.1', '/p/none/srlatch.html')}`), 'runs'],
   ['the single file under its own policy', () => at('127.0.0.1', '/p/single/srlatch.html'), 'runs'],
-  ['the site where WebAssembly is refused', () => at('127.0.0.1', '/p/nowasm/'), /^srlatch cannot start here: this page is not allowed to run WebAssembly/],
-  ['the site where no script may run', () => at('127.0.0.1', '/p/noscript/'), /^srlatch cannot start here: it needs JavaScript and WebAssembly/],
+  // ... or the sentence in place of the window, and the refusals that leave no window
+  ['the site where WebAssembly is refused', () => at('127.0.0.1', '/p/nowasm/'),
+   /^srlatch cannot start here: this page is not allowed to run WebAssembly/, /^script-src refused (wasm-)?eval$/],
+  ['the site where no script may run', () => at('127.0.0.1', '/p/noscript/'),
+   /^srlatch cannot start here: it needs JavaScript and WebAssembly/, /^script-src/],
+  ["the single file under the site's strict policy", () => at('127.0.0.1', '/p/strict/srlatch.html'),
+   /^srlatch cannot start here: it needs JavaScript and WebAssembly/, /(^script-src|^style-src|^img-src).* refused (inline|data)$/],
 ];
 const pictures = {
   'the site in a sandboxed frame (scripts only)': 'sandboxed-frame',
@@ -207,7 +212,7 @@ const pictures = {
   'the site where WebAssembly is refused': 'wasm-refused',
 };
 
-for (const [name, address, expected] of starts) {
+for (const [name, address, expected, refusals] of starts) {
   test(`starts: ${name}`, async () => {
     const page = await newPage();
     try {
@@ -222,10 +227,10 @@ for (const [name, address, expected] of starts) {
         assert.equal(await frame.$('.srl-form'), null, 'no window beside the sentence');
       }
       if (pictures[name]) await page.screenshot({ path: shot(pictures[name]) });
-      // Refused WebAssembly is a refusal of its own; nothing else of the page may be refused.
+      // Nothing of the page may be refused but what leaves it without its window.
       const violations = await frame.evaluate(() => window.violations);
       assert.ok(Array.isArray(violations), 'the refusals are watched in the frame');
-      const allowed = expected === 'runs' ? [] : violations.filter((v) => /^script-src/.test(v));
+      const allowed = refusals ? violations.filter((v) => refusals.test(v)) : [];
       assert.deepEqual(violations, allowed);
     } finally {
       await page.close();

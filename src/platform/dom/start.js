@@ -167,15 +167,21 @@
     return {};
   };
 
-  // The site's copy for use without the network, made once the page has loaded; refused in a
-  // frame without an origin or storage of its own, where the site simply runs without it.
+  // The site's copy for use without the network, made once the program has started and the
+  // page has loaded (its files are fetched again then, and must not hold up the start);
+  // refused in a frame without an origin or storage of its own, where the site simply runs
+  // without it.
+  function keepSite() {
+    try {
+      navigator.serviceWorker.register(worker).catch(function() {});
+    } catch (e) {
+      // no service workers here
+    }
+  }
   if (worker && window.origin !== 'null') {
-    window.addEventListener('load', function() {
-      try {
-        navigator.serviceWorker.register(worker).catch(function() {});
-      } catch (e) {
-        // no service workers here
-      }
+    window.Module.postRun.push(function() {
+      if (document.readyState === 'complete') keepSite();
+      else window.addEventListener('load', keepSite);
     });
   }
 })();
