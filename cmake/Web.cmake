@@ -16,6 +16,21 @@ set(SRLATCH_PAGE_SOURCES ${PROJECT_SOURCE_DIR}/src/platform/dom)
 # The site's own policy, as strict as a careful host's; the single file's inline scripts and
 # style keep it from declaring one.
 set(SRLATCH_PAGE_POLICY "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'")
+# The page's style and start script as the page gets them: their comments are for readers of
+# the sources, not for the wire.
+function(srlatch_page_file source output)
+    file(READ ${source} text)
+    if(source MATCHES "\\.css$")
+        string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/\n?" "" text "${text}")
+    else()
+        string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "" text "${text}")
+        string(REGEX REPLACE "^\n" "" text "${text}")
+        string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
+    endif()
+    file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
 function(srlatch_web_page target)
     cmake_parse_arguments(P "SINGLE_FILE;APP" "NAME;DIR" "" ${ARGN})
     set(shell ${CMAKE_CURRENT_BINARY_DIR}/${target}-shell.html)
@@ -32,8 +47,10 @@ function(srlatch_web_page target)
         set_target_properties(${target} PROPERTIES SUFFIX .html)
         target_link_options(${target} PRIVATE "SHELL:--shell-file ${shell}" -sMINIFY_HTML=0
                             -sSINGLE_FILE=1)
-        file(READ ${css} style)
-        file(READ ${start} script)
+        srlatch_page_file(${css} ${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css)
+        srlatch_page_file(${start} ${CMAKE_CURRENT_BINARY_DIR}/${target}-start.js)
+        file(READ ${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css style)
+        file(READ ${CMAKE_CURRENT_BINARY_DIR}/${target}-start.js script)
         # An empty icon: opened from the disk, the page would ask for a favicon.ico beside it.
         set(SRLATCH_PAGE_HEAD "<link rel=\"icon\" href=\"data:,\">
 <style>
@@ -42,7 +59,6 @@ ${style}</style>
 ${script}</script>")
         configure_file(${SRLATCH_PAGE_SOURCES}/shell.html ${shell} @ONLY)
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell})
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${css} ${start})
         return()
     endif()
     # The toolchain makes the script and the wasm; the page is written here (the toolchain's
@@ -82,22 +98,23 @@ ${script}</script>")
 <link rel=\"manifest\" href=\"app.webmanifest\">")
     endif()
     # The policy comes first, so that it covers everything the page asks for. The wasm is
-    # asked for with the page; the start script compiles it while the page and its script
-    # still load. The program's script runs once the page is parsed; the page is not drawn
-    # before it has run (blocking="render"): no empty frame is drawn while the parser waits
-    # for it, which would hold up the window's.
+    # asked for with the page; the start script compiles it while the program's script still
+    # loads. Both scripts run in order once the page is parsed (the start script does not
+    # hold up the parser: measured, that held up the first frame); the page is not drawn
+    # before the program's script has run (blocking="render"): no empty frame is drawn while
+    # the parser waits for it, which would hold up the window's.
     set(SRLATCH_PAGE_HEAD "<meta http-equiv=\"Content-Security-Policy\" content=\"${SRLATCH_PAGE_POLICY}\">
 <link rel=\"preload\" href=\"${output}.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>
 <link rel=\"stylesheet\" href=\"page.css\">${app_head}
-<script src=\"start.js\" data-name=\"${P_NAME}\" data-wasm=\"${output}.wasm\" data-worker=\"${worker}\"></script>
+<script defer src=\"start.js\" data-name=\"${P_NAME}\" data-wasm=\"${output}.wasm\" data-worker=\"${worker}\"></script>
 <script defer blocking=\"render\" src=\"${output}.js\"></script>")
     configure_file(${SRLATCH_PAGE_SOURCES}/shell.html ${shell} @ONLY)
     file(READ ${shell} page)
     string(REPLACE "{{{ SCRIPT }}}" "" page "${page}")
     file(WRITE ${shell}.page "${page}")
     configure_file(${shell}.page ${P_DIR}/${output}.html COPYONLY)
-    configure_file(${css} ${P_DIR}/page.css COPYONLY)
-    configure_file(${start} ${P_DIR}/start.js COPYONLY)
+    srlatch_page_file(${css} ${P_DIR}/page.css)
+    srlatch_page_file(${start} ${P_DIR}/start.js)
     set(finished ${P_DIR}/${output}.wasm.js)
     set(worker_args "")
     if(P_APP)

@@ -185,7 +185,8 @@ const ANSWER = ['True', 'False', 'False', 'True'];  // Edit3 to Edit6 after Set 
 // The sentence shown in place of the window, or null when the window is there.
 const cannotLine = (frame) => frame.evaluate(() => {
   const line = document.getElementById('srlatch-cannot');
-  return line && line.getBoundingClientRect().height > 0 ? line.textContent : null;
+  const seen = line && line.getBoundingClientRect().height > 0 && getComputedStyle(line).visibility === 'visible';
+  return seen ? line.textContent : null;
 });
 
 // --- where the site and the single file start
@@ -222,7 +223,10 @@ for (const [name, address, expected, refusals] of starts) {
         assert.deepEqual(await pressWorks(frame), ANSWER);
         assert.equal(await cannotLine(frame), null);
       } else {
-        await frame.waitForFunction(() => document.getElementById('srlatch-cannot').getBoundingClientRect().height > 0);
+        await frame.waitForFunction(() => {
+          const line = document.getElementById('srlatch-cannot');
+          return line.getBoundingClientRect().height > 0 && getComputedStyle(line).visibility === 'visible';
+        });
         assert.match(await cannotLine(frame), expected);
         assert.equal(await frame.$('.srl-form'), null, 'no window beside the sentence');
       }

@@ -65,6 +65,7 @@
       withBody(function() {
         var line = document.getElementById('srlatch-cannot');
         line.textContent = name + ' cannot start here: ' + why;
+        line.classList.add('srl-reason');
         document.documentElement.classList.remove('srl-started');
         document.getElementById('srlatch').hidden = true;
       });
