@@ -6,14 +6,37 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 # Tests and tools run in node: the host's files are theirs (test data, tables).
 set(SRLATCH_WEB_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
-# srlatch_web_page(target NAME name DIR dir [SINGLE_FILE])
-# Makes `target` a page: DIR/<output name>.html with its script and wasm beside it, or one
-# file with everything inside (SINGLE_FILE: it runs opened from the disk). NAME is the
-# program's name on the page (its title until the form sets one, and the report's title).
+# srlatch_web_page(target NAME name DIR dir [SINGLE_FILE] [APP])
+# Makes `target` a page: DIR/<output name>.html with its script, its wasm, its style and its
+# start script beside it, or one file with everything inside (SINGLE_FILE: it runs opened from
+# the disk). NAME is the program's name on the page (its title until the form sets one, and
+# the report's title). APP: the site is also an installable web app that runs without the
+# network (a manifest, the icons and a service worker). Target `<target>_site` finishes it.
+set(SRLATCH_PAGE_SOURCES ${PROJECT_SOURCE_DIR}/src/platform/dom)
+# The site's own policy, as strict as a careful host's; the single file's inline scripts and
+# style keep it from declaring one.
+set(SRLATCH_PAGE_POLICY "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'")
+# The page's style and start script as the page gets them: their comments are for readers of
+# the sources, not for the wire.
+function(srlatch_page_file source output)
+    file(READ ${source} text)
+    if(source MATCHES "\\.css$")
+        string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/\n?" "" text "${text}")
+    else()
+        string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "" text "${text}")
+        string(REGEX REPLACE "^\n" "" text "${text}")
+        string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
+    endif()
+    file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
 function(srlatch_web_page target)
-    cmake_parse_arguments(P "SINGLE_FILE" "NAME;DIR" "" ${ARGN})
+    cmake_parse_arguments(P "SINGLE_FILE;APP" "NAME;DIR" "" ${ARGN})
     set(shell ${CMAKE_CURRENT_BINARY_DIR}/${target}-shell.html)
     set(SRLATCH_PAGE_NAME ${P_NAME})
+    set(css ${SRLATCH_PAGE_SOURCES}/page.css)
+    set(start ${SRLATCH_PAGE_SOURCES}/start.js)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${P_DIR})
     target_link_options(${target} PRIVATE -sENVIRONMENT=web)
     # The smaller allocator: the program allocates little, and every byte is on the wire.
@@ -24,15 +47,22 @@ function(srlatch_web_page target)
         set_target_properties(${target} PROPERTIES SUFFIX .html)
         target_link_options(${target} PRIVATE "SHELL:--shell-file ${shell}" -sMINIFY_HTML=0
                             -sSINGLE_FILE=1)
-        set(SRLATCH_PAGE_PRELOAD "")
-        configure_file(${PROJECT_SOURCE_DIR}/src/platform/dom/shell.html ${shell} @ONLY)
+        srlatch_page_file(${css} ${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css)
+        srlatch_page_file(${start} ${CMAKE_CURRENT_BINARY_DIR}/${target}-start.js)
+        file(READ ${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css style)
+        file(READ ${CMAKE_CURRENT_BINARY_DIR}/${target}-start.js script)
+        # An empty icon: opened from the disk, the page would ask for a favicon.ico beside it.
+        set(SRLATCH_PAGE_HEAD "<link rel=\"icon\" href=\"data:,\">
+<style>
+${style}</style>
+<script data-name=\"${P_NAME}\">
+${script}</script>")
+        configure_file(${SRLATCH_PAGE_SOURCES}/shell.html ${shell} @ONLY)
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell})
         return()
     endif()
     # The toolchain makes the script and the wasm; the page is written here (the toolchain's
-    # own page loads the script async, after the page's first frame). The wasm is asked for
-    # with the page and compiled while the page and its script still load; the script then
-    # starts the program on it at once when it is ready by then.
+    # own page loads the script async, after the page's first frame).
     set_target_properties(${target} PROPERTIES SUFFIX .js)
     # The script is compiled whole while it streams in, off the page's main thread: nearly
     # all of it runs at start, and compiled on first call it would hold up the first frame.
@@ -44,38 +74,58 @@ function(srlatch_web_page target)
     if(NOT output)
         set(output ${target})
     endif()
-    # The script is asked for from the head and runs once the page is parsed; the page is not
-    # drawn before it has run (blocking="render"): no empty frame is drawn while the parser
-    # waits for it, which would hold up the window's.
-    # The wasm's fetch is started by the head's script itself, with no <link rel=preload>: WebKit
-    # does not hand a preload to fetch() and would fetch the wasm twice.
-    string(CONFIGURE [=[<script defer blocking="render" src="@output@.js"></script>
-<script>
-  var srlatchWasm = (function() {
-    var get = function() { return fetch('@output@.wasm', { credentials: 'same-origin' }); };
-    var ready = null;
-    var compiled = WebAssembly.compileStreaming(get()).catch(function() {
-      // Served as another type than application/wasm: compiled from its bytes.
-      return get().then(function(response) { return response.arrayBuffer(); })
-        .then(function(bytes) { return WebAssembly.compile(bytes); });
-    });
-    compiled.then(function(module) { ready = module; }, function() {});
-    return {
-      instantiate: function(imports, done) {
-        if (ready) {
-          done(new WebAssembly.Instance(ready, imports));
-        } else {
-          compiled.then(function(module) { return WebAssembly.instantiate(module, imports); })
-            .then(function(instance) { done(instance); }, function(reason) { abort(reason); });
-        }
-        return {};
-      }
-    };
-  })();
-</script>]=] SRLATCH_PAGE_PRELOAD @ONLY)
-    configure_file(${PROJECT_SOURCE_DIR}/src/platform/dom/shell.html ${shell} @ONLY)
+    set(worker "")
+    set(app_head "")
+    set(app_files "")
+    if(P_APP)
+        set(worker service-worker.js)
+        file(GLOB icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/srlatch-*.png)
+        set(SRLATCH_PAGE_ICONS "")
+        foreach(icon IN LISTS icons)
+            get_filename_component(icon_name ${icon} NAME)
+            string(REGEX REPLACE "^srlatch-([0-9]+)\\.png$" "\\1" size ${icon_name})
+            if(SRLATCH_PAGE_ICONS)
+                string(APPEND SRLATCH_PAGE_ICONS ",\n")
+            endif()
+            string(APPEND SRLATCH_PAGE_ICONS "    { \"src\": \"icons/${icon_name}\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\" }")
+            configure_file(${icon} ${P_DIR}/icons/${icon_name} COPYONLY)
+            list(APPEND app_files ${P_DIR}/icons/${icon_name})
+        endforeach()
+        configure_file(${SRLATCH_PAGE_SOURCES}/app.webmanifest ${P_DIR}/app.webmanifest @ONLY)
+        list(APPEND app_files ${P_DIR}/app.webmanifest)
+        set(app_head "
+<link rel=\"icon\" href=\"icons/srlatch-32.png\" sizes=\"32x32\" type=\"image/png\">
+<link rel=\"manifest\" href=\"app.webmanifest\">")
+    endif()
+    # The policy comes first, so that it covers everything the page asks for. The wasm is
+    # asked for with the page; the start script compiles it while the program's script still
+    # loads. Both scripts run in order once the page is parsed (the start script does not
+    # hold up the parser: measured, that held up the first frame); the page is not drawn
+    # before the program's script has run (blocking="render"): no empty frame is drawn while
+    # the parser waits for it, which would hold up the window's.
+    set(SRLATCH_PAGE_HEAD "<meta http-equiv=\"Content-Security-Policy\" content=\"${SRLATCH_PAGE_POLICY}\">
+<link rel=\"stylesheet\" href=\"page.css\">${app_head}
+<script defer src=\"start.js\" data-name=\"${P_NAME}\" data-wasm=\"${output}.wasm\" data-worker=\"${worker}\"></script>
+<script defer blocking=\"render\" src=\"${output}.js\"></script>")
+    configure_file(${SRLATCH_PAGE_SOURCES}/shell.html ${shell} @ONLY)
     file(READ ${shell} page)
     string(REPLACE "{{{ SCRIPT }}}" "" page "${page}")
     file(WRITE ${shell}.page "${page}")
     configure_file(${shell}.page ${P_DIR}/${output}.html COPYONLY)
+    srlatch_page_file(${css} ${P_DIR}/page.css)
+    srlatch_page_file(${start} ${P_DIR}/start.js)
+    set(finished ${P_DIR}/${output}.wasm.js)
+    set(worker_args "")
+    if(P_APP)
+        list(APPEND finished ${P_DIR}/${worker})
+        set(worker_args -DWORKER=${worker} -DTEMPLATE=${SRLATCH_PAGE_SOURCES}/service-worker.js)
+    endif()
+    add_custom_command(OUTPUT ${finished}
+        COMMAND ${CMAKE_COMMAND} -DDIR=${P_DIR} -DWASM=${output}.wasm ${worker_args}
+                -P ${PROJECT_SOURCE_DIR}/cmake/web/site.cmake
+        DEPENDS ${target} $<TARGET_FILE:${target}> ${P_DIR}/${output}.html ${P_DIR}/page.css
+                ${P_DIR}/start.js ${app_files} ${SRLATCH_PAGE_SOURCES}/service-worker.js
+                ${PROJECT_SOURCE_DIR}/cmake/web/site.cmake
+        COMMENT "Finishing the site of ${target}")
+    add_custom_target(${target}_site ALL DEPENDS ${finished})
 endfunction()

@@ -1,6 +1,7 @@
 # The browser build packed for a static web host or a learning platform:
 # srlatch-<version>-web.zip holds, in one folder srlatch-<version>-web, the site (every file
-# the build puts in its site folder), the single self-contained page srlatch.html, the user's
+# the build puts in its site folder: the page, its script and wasm, its style, start script,
+# manifest, icons and service worker), the single self-contained page srlatch.html, the user's
 # README.txt and the licence.
 #
 # Included by Packaging.cmake in the browser build; the packing itself runs this file as a
@@ -52,7 +53,8 @@ add_custom_command(OUTPUT ${srlatch_web_zip}
             -DLICENCE=${PROJECT_SOURCE_DIR}/LICENSE -DSTAGE=${CMAKE_BINARY_DIR}/zip
             -DFOLDER=srlatch-${PROJECT_VERSION}-web -DZIP=${srlatch_web_zip}
             -P ${CMAKE_CURRENT_LIST_FILE}
-    DEPENDS srlatch srlatch_single_file ${SRLATCH_USER_README} ${PROJECT_SOURCE_DIR}/LICENSE
+    DEPENDS srlatch srlatch_site srlatch_single_file $<TARGET_FILE_DIR:srlatch>/service-worker.js
+            ${SRLATCH_USER_README} ${PROJECT_SOURCE_DIR}/LICENSE
             ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_CURRENT_LIST_DIR}/zip_files.py
     COMMENT "Packing srlatch-${PROJECT_VERSION}-web.zip" VERBATIM)
 add_custom_target(web_zip ALL DEPENDS ${srlatch_web_zip})

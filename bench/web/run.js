@@ -44,8 +44,7 @@ function plainPage() {
       objects[objects.length - 1][m[1]] = m[2].startsWith('"') ? JSON.parse(m[2]) : m[2];
     }
   }
-  const shell = fs.readFileSync(path.join(root, 'src', 'platform', 'dom', 'shell.html'), 'utf8');
-  const style = /<style>[\s\S]*<\/style>/.exec(shell)[0];
+  const style = `<style>${fs.readFileSync(path.join(root, 'src', 'platform', 'dom', 'page.css'), 'utf8')}</style>`;
   const [form, ...controls] = objects;
   const esc = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;');
   const items = controls.map((c) => {
@@ -66,7 +65,10 @@ function plainPage() {
 }
 
 const plain = plainPage();
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
 const server = http.createServer((req, res) => {
   const name = new URL(req.url, 'http://x').pathname;
   if (name === '/plain.html') {
@@ -86,18 +88,31 @@ const server = http.createServer((req, res) => {
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const n = s.length; return n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2; };
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
 
-function sizes() {
+// Every file of a site's folder; those that a plain load asks for (the page and what it names
+// in its head) are summed apart from the rest (the icons, the offline copy's service worker,
+// the wasm as a script for frames without an origin).
+function siteSizes(dir, label) {
   const rows = [];
-  let raw = 0;
-  let gz = 0;
-  for (const f of ['index.html', 'index.js', 'index.wasm']) {
-    const data = fs.readFileSync(path.join(site, f));
+  const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const loaded = new Set(['index.html', ...[...page.matchAll(/(?:src|href)="([^":]+)"/g)].map((m) => m[1])]);
+  const sum = { loaded: [0, 0], rest: [0, 0] };
+  const files = fs.readdirSync(dir, { recursive: true }).filter((f) => fs.statSync(path.join(dir, f)).isFile()).sort();
+  for (const f of files) {
+    const data = fs.readFileSync(path.join(dir, f));
     const g = zlib.gzipSync(data, { level: 9 }).length;
-    raw += data.length;
-    gz += g;
-    rows.push(`  site/${f.padEnd(12)} ${kb(data.length).padStart(10)}  gzipped ${kb(g).padStart(9)}`);
+    const part = loaded.has(f) && !/^icons\//.test(f) ? sum.loaded : sum.rest;
+    part[0] += data.length;
+    part[1] += g;
+    rows.push(`  ${label}/${f.padEnd(24)} ${kb(data.length).padStart(10)}  gzipped ${kb(g).padStart(9)}`);
   }
-  rows.push(`  site in all         ${kb(raw).padStart(10)}  gzipped ${kb(gz).padStart(9)}`);
+  rows.push(`  ${label}: a load's files ${kb(sum.loaded[0]).padStart(10)}  gzipped ${kb(sum.loaded[1]).padStart(9)}`);
+  rows.push(`  ${label}: the others     ${kb(sum.rest[0]).padStart(10)}  gzipped ${kb(sum.rest[1]).padStart(9)}`);
+  return rows;
+}
+
+function sizes() {
+  const rows = siteSizes(site, 'site');
+  if (against) rows.push(...siteSizes(against, 'against'));
   const s = fs.readFileSync(single);
   rows.push(`  srlatch.html        ${kb(s.length).padStart(10)}  gzipped ${kb(zlib.gzipSync(s, { level: 9 }).length).padStart(9)}`);
   return rows.join('\n');
@@ -257,13 +272,13 @@ async function reportTimes(browser, base, firefox) {
     for (const throttle of [1, 4]) {
       const ready = Object.fromEntries(programs.map(([label]) => [label, []]));
       const bare = [];
-      let transferred = 0;
+      const transferred = {};
       for (const [, url, how] of programs) await load(browser, url, how, throttle); // warm the browser itself, not counted
       for (let i = 0; i < loads; ++i) {
         for (const [label, url, how] of programs) {
           const p = await load(browser, url, how, throttle);
           ready[label].push(p.ready);
-          if (label === 'srlatch ready') transferred = p.transferred;
+          transferred[label] = p.transferred;
         }
         bare.push((await load(browser, `${base}/plain.html`, null, throttle)).ready);
       }
@@ -271,7 +286,9 @@ async function reportTimes(browser, base, firefox) {
       console.log(`\nCPU ${throttle}x, ${loads} cold loads each, interleaved (ms from the request)`);
       for (const [label, xs] of Object.entries(ready)) console.log(`${row(label, xs)}  ratio ${(median(xs) / b).toFixed(2)}`);
       console.log(row('plain first paint', bare));
-      console.log(`  (site transferred uncompressed: ${kb(transferred)})`);
+      for (const [label, bytes] of Object.entries(transferred)) {
+        console.log(`  (${label.replace(' ready', '')}: site transferred uncompressed: ${kb(bytes)})`);
+      }
     }
     await reportTimes(browser, base, false);
   } finally {

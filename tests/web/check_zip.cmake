@@ -12,7 +12,8 @@ string(REPLACE "\n" ";" entries "${listing}")
 list(FILTER entries EXCLUDE REGEX "/$|^$")
 
 file(GLOB_RECURSE site RELATIVE ${SITE} ${SITE}/*)
-foreach(required index.html index.js index.wasm)
+foreach(required index.html index.js index.wasm index.wasm.js page.css start.js app.webmanifest
+                 service-worker.js icons/srlatch-32.png)
     if(NOT required IN_LIST site)
         message(FATAL_ERROR "the site ${SITE} has no ${required}")
     endif()

@@ -64,7 +64,7 @@ const layout = readLayout(options.layout);
 
 // --- a static server for the two sites; it counts the requests for each path, and nothing it
 // serves is kept by the browser, so that every load asks for every file it uses.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
 const roots = { '/': options.site, '/failing/': path.dirname(options.failing) };
 const requests = new Map();
 const server = http.createServer((request, response) => {
