@@ -67,6 +67,13 @@ const layout = readLayout(options.layout);
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
 const roots = { '/': options.site, '/failing/': path.dirname(options.failing) };
 const requests = new Map();
+// While set, the site's service worker is not served: the page's own requests are then all
+// there is to count (the worker fetches the site again for its offline copy).
+let withoutWorker = false;
+// WebKit's driver runs the test's scripts under the page's own policy, which refuses them
+// ('unsafe-eval'): that engine gets the page without it. The policy itself is tested in the
+// other engines (hosting_test.js).
+const policy = /<meta http-equiv="Content-Security-Policy"[^>]*>\n?/;
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://127.0.0.1');
   requests.set(url.pathname, (requests.get(url.pathname) || 0) + 1);
@@ -74,6 +81,10 @@ const server = http.createServer((request, response) => {
   let file = path.join(roots[prefix], decodeURIComponent(url.pathname.slice(prefix.length)));
   if (url.pathname === '/') file = path.join(options.site, 'index.html');
   fs.readFile(file, (error, data) => {
+    if (!error && withoutWorker && path.basename(file) === 'service-worker.js') error = true;
+    if (!error && options.browser === 'webkit' && path.extname(file) === '.html') {
+      data = data.toString('utf8').replace(policy, '');
+    }
     if (error) {
       response.writeHead(404);
       response.end();
@@ -586,6 +597,14 @@ test('presses quicker than the page: each report answered once, the program ende
 });
 
 test('each file of the site is fetched once per load', async () => {
+  // What earlier tests left: a worker that would serve the site from its copy.
+  withoutWorker = true;
+  const first = await openForm();
+  await first.evaluate(async () => {
+    for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister();
+    for (const name of await caches.keys()) await caches.delete(name);
+  });
+  await first.close();
   for (let load = 0; load < 2; ++load) {
     requests.clear();
     const page = await openForm();
@@ -595,6 +614,7 @@ test('each file of the site is fetched once per load', async () => {
     for (const file of ['/', '/index.js', '/index.wasm']) assert.equal(asked[file], 1, file);
     await page.close();
   }
+  withoutWorker = false;
 });
 
 // --- the start-up failure
