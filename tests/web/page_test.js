@@ -372,18 +372,18 @@ test('Tab, Shift+Tab and the arrows on the button go round the tab order; Enter 
 
 test('every row of the step table, q reached by a first press (click, Enter, space)', async () => {
   const page = await openForm();
-  const ways = ['click', 'Enter', ' '];
+  const ways = [['click'], ['Enter', 'Enter'], ['space', ' ']];
   let presses = 0;
   const press = async () => {
-    const way = ways[presses++ % ways.length];
-    if (way === 'click') {
-      await page.click(BUTTON);
-    } else {
+    const [way, key] = ways[presses++ % ways.length];
+    if (key) {
       await page.focus(BUTTON);
-      await page.keyboard.press(way);
+      await page.keyboard.press(key);
+    } else {
+      await page.click(BUTTON);
     }
     await settle(page);
-    return JSON.stringify(way);
+    return way;
   };
   for (const row of gateTable) {
     // Set alone, or reset alone, leaves Q1 at q from any state.
