@@ -1,11 +1,12 @@
 // The evaluation step of the latch: the gate table, sequences of presses, failed presses.
 #include "errors/exceptions.h"
+#include "gate_table.h"
 #include "latch/latch.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,40 +30,26 @@ std::string show(const StepTexts& t) {
            " NOT2OUT=" + t.NOT2OUT;
 }
 
-// q, S, R -> OR1OUT, NOT1OUT, OR2OUT, NOT2OUT
-struct Row {
-    bool q, s, r;
-    bool or1, not1, or2, not2;
-};
-
-constexpr std::array<Row, 8> kTable{{
-    {false, false, false, false, true, true, false},
-    {false, false, true, false, true, true, false},
-    {false, true, false, true, false, false, true},
-    {false, true, true, true, false, true, false},
-    {true, false, false, true, false, false, true},
-    {true, false, true, true, false, true, false},
-    {true, true, false, true, false, false, true},
-    {true, true, true, true, false, true, false}, // reset wins
-}};
-
+// Each row of the stored table from its q, with every variable but NOT2OUT set against the
+// expectation: the step must not read them.
 TEST(EvaluateStep, FullTable) {
-    for (const Row& row : kTable) {
-        SCOPED_TRACE(std::string("q=") + word(row.q) + " S=" + word(row.s) + " R=" + word(row.r));
+    std::vector<gatetable::Row> table;
+    ASSERT_NO_THROW(table = gatetable::read(SRLATCH_GATE_TABLE));
+    for (const gatetable::Row& row : table) {
+        SCOPED_TRACE(row.input());
         LatchState state;
-        // Every variable but NOT2OUT set against the expectation: the step must not read them.
         state.S = row.s ? 0 : 1;
         state.R = row.r ? 0 : 1;
-        state.OR1OUT = row.or1 ? 0 : 1;
-        state.NOT1OUT = row.not1 ? 0 : 1;
-        state.OR2OUT = row.or2 ? 0 : 1;
+        state.OR1OUT = row.or1out ? 0 : 1;
+        state.NOT1OUT = row.not1out ? 0 : 1;
+        state.OR2OUT = row.or2out ? 0 : 1;
         state.NOT2OUT = row.q ? 1 : 0;
-        const StepTexts texts = evaluateStep(state, row.s ? "1" : "0", row.r ? "true" : "FALSE");
+        const StepTexts texts = evaluateStep(state, row.set, row.reset);
 
-        const LatchState expected{row.s, row.r, row.or1, row.not1, row.or2, row.not2};
+        const LatchState expected{row.s, row.r, row.or1out, row.not1out, row.or2out, row.not2out};
         EXPECT_EQ(show(state), show(expected));
-        EXPECT_EQ(show(texts),
-                  show(StepTexts{word(row.or1), word(row.or2), word(row.not1), word(row.not2)}));
+        const auto [edit3, edit4, edit5, edit6] = row.boxes();
+        EXPECT_EQ(show(texts), show(StepTexts{edit3, edit4, edit5, edit6}));
     }
 }
 

@@ -4,7 +4,7 @@
 // each file fetched once, and the single file opened from the disk.
 //
 //   node page_test.js --browser chromium|firefox|webkit --site DIR --failing FILE --single FILE
-//                     --layout tform1.layout [--shots DIR]
+//                     --layout tform1.layout --gates gate_table.tsv [--shots DIR]
 //
 // Chromium and Firefox through puppeteer-core; WebKit (WebKitGTK's MiniBrowser) through its
 // WebDriver (webdriver.js, the same calls), on the X display it is given. The site and the
@@ -61,6 +61,41 @@ function readLayout(file) {
   return { form: objects[0], controls: objects.slice(1) };
 }
 const layout = readLayout(options.layout);
+
+// --- the step table every window test presses through: one row a q, S and R, with the four
+// outputs as Edit3 to Edit6 show them and the texts typed into Edit1 and Edit2
+function readGateTable(file) {
+  const HEADER = 'q\tS\tR\tOR1OUT:Edit3\tNOT1OUT:Edit5\tOR2OUT:Edit4\tNOT2OUT:Edit6\tEdit1\tEdit2';
+  const rows = [];
+  let header = false;
+  fs.readFileSync(file, 'utf8').split('\n').forEach((raw, i) => {
+    const line = raw.replace(/\r$/, '');
+    const where = `${file}:${i + 1}`;
+    if (line === '' || line.startsWith('#')) return;
+    if (!header) {
+      assert.equal(line, HEADER, `${where}: the columns`);
+      header = true;
+      return;
+    }
+    const cells = line.split('\t');
+    assert.equal(cells.length, 9, `${where}: 9 columns`);
+    const truth = cells.slice(0, 7).map((w) => {
+      assert.ok(w === 'True' || w === 'False', `${where}: "${w}" is neither True nor False`);
+      return w === 'True';
+    });
+    const [q, s, r, or1, not1, or2, not2] = truth;
+    const twin = rows.find((o) => o.q === q && o.s === s && o.r === r);
+    assert.ok(!twin, `${where}: the same q, S, R as line ${twin && twin.line}`);
+    rows.push({ line: i + 1, q, s, r, set: cells[7], reset: cells[8],
+                boxes: [or1, or2, not1, not2].map((v) => (v ? 'True' : 'False')) });
+  });
+  assert.equal(rows.length, 8, `${file}: one row for each q, S, R`);
+  return rows;
+}
+const gateTable = readGateTable(options.gates);
+const word = (v) => (v ? 'True' : 'False');
+const input = (row) => `line ${row.line}: q=${word(row.q)} S=${word(row.s)} R=${word(row.r)} ` +
+  `(typed ${JSON.stringify(row.set)}, ${JSON.stringify(row.reset)})`;
 
 // --- a static server for the two sites; it counts the requests for each path, and nothing it
 // serves is kept by the browser, so that every load asks for every file it uses.
@@ -141,10 +176,9 @@ after(async () => {
 });
 
 // --- helpers
-const names = {
-  Edit1: 'Set (S)', Edit2: 'Reset (R)', Edit3: 'Upper OR output', Edit4: 'Lower OR output',
-  Edit5: 'Q2 (upper NOT output)', Edit6: 'Q1 (lower NOT output)',
-};
+// The boxes' names for screen readers, as the layout stores them.
+const names = Object.fromEntries(layout.controls.filter((c) => c.className === 'TEdit')
+  .map((c) => [c.name, c.AccessibleName]));
 const box = (edit) => `input[aria-label="${names[edit]}"]`;
 const BUTTON = 'button.srl-button';
 const INSTRUCTIONS = 'Press OK to ignore and risk data corruption.\nPress Cancel to kill the program.';
@@ -347,30 +381,30 @@ test('Tab, Shift+Tab and the arrows on the button go round the tab order; Enter 
   await page.close();
 });
 
-test('six presses settle the latch as the table says (click, Enter, space)', async () => {
+test('every row of the step table, q reached by a first press (click, Enter, space)', async () => {
   const page = await openForm();
-  const presses = [
-    // set, reset, upper OR, lower OR, Q2, Q1: Edit3, Edit4, Edit5, Edit6
-    ['0', '0', 'False', 'True', 'True', 'False'],
-    ['1', '0', 'True', 'False', 'False', 'True'],
-    ['0', '0', 'True', 'False', 'False', 'True'],
-    ['0', '1', 'True', 'True', 'False', 'False'],
-    ['0', '0', 'False', 'True', 'True', 'False'],
-    ['1', '1', 'True', 'True', 'False', 'False'],
-  ];
-  const ways = ['click', 'Enter', ' '];
-  for (const [i, [set, reset, ...outputs]] of presses.entries()) {
-    await typeInputs(page, set, reset);
-    const way = ways[i % ways.length];
-    if (way === 'click') {
-      await page.click(BUTTON);
-    } else {
+  const ways = [['click'], ['Enter', 'Enter'], ['space', ' ']];
+  let presses = 0;
+  const press = async () => {
+    const [way, key] = ways[presses++ % ways.length];
+    if (key) {
       await page.focus(BUTTON);
-      await page.keyboard.press(way);
+      await page.keyboard.press(key);
+    } else {
+      await page.click(BUTTON);
     }
     await settle(page);
-    assert.deepEqual(await values(page), [set, reset, ...outputs], `press ${i + 1} by ${JSON.stringify(way)}`);
-    if (i === 1) await shot(page, 'after-press');
+    return way;
+  };
+  for (const row of gateTable) {
+    // Set alone, or reset alone, leaves Q1 at q from any state.
+    await typeInputs(page, row.q ? '1' : '0', row.q ? '0' : '1');
+    const first = await press();
+    assert.equal((await values(page))[5], word(row.q), `${input(row)}: q by ${first}`);
+    await typeInputs(page, row.set, row.reset);
+    const way = await press();
+    assert.deepEqual(await values(page), [row.set, row.reset, ...row.boxes], `${input(row)} by ${way}`);
+    if (row.q && row.s && !row.r) await shot(page, 'after-press');
   }
   assert.deepEqual(await page.errors(), []);
   await page.close();

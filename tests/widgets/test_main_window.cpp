@@ -1,5 +1,6 @@
 // The main window as a user meets it: layout, keys, focus, and the latch reached through
 // real key and mouse events.
+#include "gate_table.h"
 #include "layout_file.h"
 #include "platform/application.h"
 #include "report_answerer.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -18,6 +20,7 @@ class MainWindowTest : public QObject {
 private:
     std::unique_ptr<TForm1> form;
     layoutfile::File layout;
+    std::vector<gatetable::Row> table;
 
     QWidget* focused() const { return QApplication::focusWidget(); }
 
@@ -44,10 +47,12 @@ private slots:
 
     void cleanup() { form.reset(); }
 
-    // The window is checked against the stored layout file itself, read here on its own.
+    // The window is checked against the stored layout file itself, read here on its own, and
+    // the presses against the stored step table.
     void initTestCase() {
         try {
             layout = layoutfile::read(SRLATCH_LAYOUT_FILE);
+            table = gatetable::read(SRLATCH_GATE_TABLE);
         } catch (const std::exception& e) {
             QFAIL(e.what());
         }
@@ -242,47 +247,32 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
-    // The step's whole table, typed and clicked: q is reached by a first press.
+    // The step's whole stored table, typed and clicked: q is reached by a first press.
     void stepTableThroughRealInput_data() {
-        QTest::addColumn<QString>("setQ"); // the set input of a first press that leaves q
-        QTest::addColumn<QString>("s");
-        QTest::addColumn<QString>("r");
-        QTest::addColumn<QStringList>("expected"); // Edit3, Edit4, Edit5, Edit6
-        const QString qFalse = "0", qTrue = "1";
-        QTest::newRow("q0 S0 R0") << qFalse << "0"
-                                  << "0" << QStringList{"False", "True", "True", "False"};
-        QTest::newRow("q0 S0 R1") << qFalse << "false"
-                                  << "1" << QStringList{"False", "True", "True", "False"};
-        QTest::newRow("q0 S1 R0") << qFalse << "TRUE"
-                                  << "0" << QStringList{"True", "False", "False", "True"};
-        QTest::newRow("q0 S1 R1") << qFalse << "1"
-                                  << "1" << QStringList{"True", "True", "False", "False"};
-        QTest::newRow("q1 S0 R0") << qTrue << "0"
-                                  << "0" << QStringList{"True", "False", "False", "True"};
-        QTest::newRow("q1 S0 R1") << qTrue << "0"
-                                  << "-1" << QStringList{"True", "True", "False", "False"};
-        QTest::newRow("q1 S1 R0") << qTrue << "1"
-                                  << "0.0" << QStringList{"True", "False", "False", "True"};
-        QTest::newRow("q1 S1 R1") << qTrue << "1"
-                                  << "1" << QStringList{"True", "True", "False", "False"};
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            QTest::newRow(table[i].input().c_str()) << int(i);
+        }
     }
 
     void stepTableThroughRealInput() {
-        QFETCH(QString, setQ);
-        QFETCH(QString, s);
-        QFETCH(QString, r);
-        QFETCH(QStringList, expected);
-        typeInto(form->Edit1, setQ);
-        typeInto(form->Edit2, QStringLiteral("0"));
+        QFETCH(int, row);
+        const gatetable::Row& want = table[std::size_t(row)];
+        // Set alone, or reset alone, leaves Q1 at q from any state.
+        typeInto(form->Edit1, want.q ? QStringLiteral("1") : QStringLiteral("0"));
+        typeInto(form->Edit2, want.q ? QStringLiteral("0") : QStringLiteral("1"));
         QTest::mouseClick(form->Button1, Qt::LeftButton);
-        QCOMPARE(form->Edit6->text(),
-                 setQ == "1" ? QStringLiteral("True") : QStringLiteral("False"));
+        QCOMPARE(form->Edit6->text(), QString::fromStdString(gatetable::Row::word(want.q)));
 
-        typeInto(form->Edit1, s);
-        typeInto(form->Edit2, r);
+        typeInto(form->Edit1, QString::fromStdString(want.set));
+        typeInto(form->Edit2, QString::fromStdString(want.reset));
         QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QStringList expected;
+        for (const std::string& text : want.boxes()) {
+            expected << QString::fromStdString(text);
+        }
         QCOMPARE(outputs(), expected);
-        QCOMPARE(bool(Latch.NOT2OUT), expected[3] == "True");
+        QCOMPARE(bool(Latch.NOT2OUT), want.not2out);
     }
 
     void typingIntoOutputBoxesChangesNothing() {

@@ -1,5 +1,6 @@
 // The main window on Win32 as a user meets it: place, controls, colours, keys and focus,
 // the latch reached through real key and mouse input, and the error report.
+#include "gate_table.h"
 #include "layout_file.h"
 #include "platform/application.h"
 #include "platform/backend.h"
@@ -22,15 +23,17 @@ using namespace win32test;
 
 namespace {
 
-// The stored layout file, read on the tests' side; the window is checked against it. CMake
-// hands in its path from beside the test program, as it is there on every system.
+// A file of the source tree, found from beside the test program: CMake hands in its path from
+// there, as it is on every system.
+std::filesystem::path besideTests(const char* relative) {
+    std::wstring self(MAX_PATH, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
+    return std::filesystem::path(self).parent_path() / std::filesystem::path(relative);
+}
+
+// The stored layout file, read on the tests' side; the window is checked against it.
 const layoutfile::File& storedLayout() {
-    static const layoutfile::File file = [] {
-        std::wstring self(MAX_PATH, L'\0');
-        self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
-        return layoutfile::read(std::filesystem::path(self).parent_path() /
-                                std::filesystem::path(SRLATCH_RELATIVE_LAYOUT));
-    }();
+    static const layoutfile::File file = layoutfile::read(besideTests(SRLATCH_RELATIVE_LAYOUT));
     return file;
 }
 
@@ -245,40 +248,47 @@ TEST_F(Win32Window, EnterAndSpaceClickTheButtonButNotInABox) {
     EXPECT_EQ(outputs(), (std::vector<std::string>{"False", "True", "True", "False"}));
 }
 
-TEST_F(Win32Window, PressesThroughRealInputSetHoldAndReset) {
-    struct Step {
-        const char* set;
-        const char* reset;
-        std::vector<std::string> shown; // Edit3, Edit4, Edit5, Edit6
-    };
-    const Step steps[] = {
-        {"1", "0", {"True", "False", "False", "True"}},      // set: Q1 up, Q2 down
-        {"0", "0", {"True", "False", "False", "True"}},      // hold
-        {"0", "1", {"True", "True", "False", "False"}},      // reset: both low for one step
-        {"0", "0", {"False", "True", "True", "False"}},      // settled: Q2 up
-        {"1", "1", {"True", "True", "False", "False"}},      // both: reset wins
-        {"ИСТИНА", "0", {"True", "True", "False", "False"}}, // refused: nothing changes
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(std::string(step.set) + "/" + step.reset);
-        typeInto(form->Edit1, step.set);
-        typeInto(form->Edit2, step.reset);
-        if (step.set == std::string("ИСТИНА")) {
-            ReportAnswerer answerer(form->Handle(), Answer::Enter);
-            press();
-            ASSERT_TRUE(waitUntil([&] { return !answerer.reports().empty(); }));
-            EXPECT_TRUE(waitUntil([&] { return !openReport(form->Handle()); }));
-        } else {
-            press();
-        }
-        EXPECT_EQ(outputs(), step.shown);
+// The step's whole stored table, typed and clicked: q is reached by a first press.
+TEST_F(Win32Window, TheStepTableThroughRealInput) {
+    std::vector<gatetable::Row> table;
+    ASSERT_NO_THROW(table = gatetable::read(besideTests(SRLATCH_RELATIVE_GATE_TABLE)));
+    for (const gatetable::Row& row : table) {
+        SCOPED_TRACE(row.input());
+        // Set alone, or reset alone, leaves Q1 at q from any state.
+        typeInto(form->Edit1, row.q ? "1" : "0");
+        typeInto(form->Edit2, row.q ? "0" : "1");
+        press();
+        ASSERT_EQ(form->Edit6->utf8Text(), gatetable::Row::word(row.q));
+
+        typeInto(form->Edit1, row.set);
+        typeInto(form->Edit2, row.reset);
+        press();
+        const auto boxes = row.boxes();
+        EXPECT_EQ(outputs(), std::vector<std::string>(boxes.begin(), boxes.end()));
     }
+}
+
+TEST_F(Win32Window, ARefusedPressAndTypedOutputsChangeNothing) {
+    typeInto(form->Edit1, "1");
+    typeInto(form->Edit2, "0");
+    press(); // Q1 up, Q2 down
+    const std::vector<std::string> set{"True", "False", "False", "True"};
+    ASSERT_EQ(outputs(), set);
+    typeInto(form->Edit1, "ИСТИНА");
+    typeInto(form->Edit2, "1");
+    {
+        ReportAnswerer answerer(form->Handle(), Answer::Enter);
+        press();
+        ASSERT_TRUE(waitUntil([&] { return !answerer.reports().empty(); }));
+        EXPECT_TRUE(waitUntil([&] { return !openReport(form->Handle()); }));
+    }
+    EXPECT_EQ(outputs(), set) << "after the refused press";
     // What is typed into an output box is never read, and the next step overwrites it.
-    typeInto(form->Edit6, "True");
+    typeInto(form->Edit6, "False");
     typeInto(form->Edit1, "0");
     typeInto(form->Edit2, "0");
     press();
-    EXPECT_EQ(outputs(), (std::vector<std::string>{"False", "True", "True", "False"}));
+    EXPECT_EQ(outputs(), set) << "held";
 }
 
 TEST_F(Win32Window, BoxesSelectTheirTextWhenReachedByTabOrTheFirstClick) {
