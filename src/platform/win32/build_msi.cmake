@@ -2,7 +2,7 @@
 #
 #   cmake -DWIXL=wixl -DWXS=.../srlatch.wxs -DVERSION=1.2.3 -DHELP_LINK=https://...
 #         -DEXE=srlatch.exe -DREADME=README.txt -DLICENCE=LICENSE -DICON=mainicon.ico
-#         -DSTAGE=<folder> -DOUTPUT=<file.msi> -P BuildMsi.cmake
+#         -DSTAGE=<folder> -DOUTPUT=<file.msi> -P build_msi.cmake
 #
 # The files are copied into STAGE under the names the .wxs expects. The ProductCode is a
 # name-based GUID of the version inside the UpgradeCode's namespace, so one version always
@@ -14,18 +14,18 @@
 # summary's "Created" and "Last saved" and the cabinet's file times are that time (in UTC).
 foreach(var WIXL WXS VERSION HELP_LINK EXE README LICENCE ICON STAGE OUTPUT)
     if(NOT DEFINED ${var})
-        message(FATAL_ERROR "BuildMsi.cmake: ${var} is not set")
+        message(FATAL_ERROR "build_msi.cmake: ${var} is not set")
     endif()
 endforeach()
 
 if(NOT VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
     # Windows Installer compares major.minor.build; a fourth field would be ignored.
-    message(FATAL_ERROR "BuildMsi.cmake: version ${VERSION} is not major.minor.patch")
+    message(FATAL_ERROR "build_msi.cmake: version ${VERSION} is not major.minor.patch")
 endif()
 
 file(READ ${WXS} wxs)
 if(NOT wxs MATCHES "UpgradeCode=\"([0-9A-Fa-f-]+)\"")
-    message(FATAL_ERROR "BuildMsi.cmake: ${WXS} names no UpgradeCode")
+    message(FATAL_ERROR "build_msi.cmake: ${WXS} names no UpgradeCode")
 endif()
 set(upgrade_code ${CMAKE_MATCH_1})
 string(UUID product_code NAMESPACE ${upgrade_code} NAME "srlatch ${VERSION} x64" TYPE SHA1 UPPER)
@@ -58,7 +58,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     file(REMOVE ${OUTPUT})
-    message(FATAL_ERROR "BuildMsi.cmake: wixl failed (${status})")
+    message(FATAL_ERROR "build_msi.cmake: wixl failed (${status})")
 endif()
 
 find_program(PYTHON3 NAMES python3 REQUIRED)
@@ -67,9 +67,9 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
 else()
     string(TIMESTAMP saved "%s" UTC)
 endif()
-execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/msi_summary.py ${OUTPUT} ${package_code} ${saved}
+execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/../../../cmake/msi_summary.py ${OUTPUT} ${package_code} ${saved}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     file(REMOVE ${OUTPUT})
-    message(FATAL_ERROR "BuildMsi.cmake: setting the package code and times failed (${status})")
+    message(FATAL_ERROR "build_msi.cmake: setting the package code and times failed (${status})")
 endif()

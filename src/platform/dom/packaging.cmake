@@ -4,17 +4,16 @@
 # manifest, icons and service worker), the single self-contained page srlatch.html, the user's
 # README.txt and the licence.
 #
-# Included by Packaging.cmake in the browser build; the packing itself runs this file as a
-# script:
+# Included by the DOM back end's CMakeLists.txt; the packing itself runs this file as a script:
 #   cmake -DSITE=<site folder> -DSINGLE=srlatch.html -DREADME=<user readme> -DLICENCE=LICENSE
-#         -DSTAGE=<scratch folder> -DFOLDER=srlatch-<version>-web -DZIP=<file.zip> -P WebPackaging.cmake
+#         -DSTAGE=<scratch folder> -DFOLDER=srlatch-<version>-web -DZIP=<file.zip> -P packaging.cmake
 # The zip is the same bytes for the same files: entries sorted by name, modes 644, one time,
 # SOURCE_DATE_EPOCH's (or the build's without it), nothing of the file system's (zip_files.py).
 if(CMAKE_SCRIPT_MODE_FILE)
     cmake_policy(VERSION 3.25)
     foreach(var SITE SINGLE README LICENCE STAGE FOLDER ZIP)
         if(NOT DEFINED ${var})
-            message(FATAL_ERROR "WebPackaging.cmake: ${var} is not set")
+            message(FATAL_ERROR "packaging.cmake: ${var} is not set")
         endif()
     endforeach()
     file(REMOVE_RECURSE ${STAGE})
@@ -37,11 +36,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
     endif()
     find_program(PYTHON3 NAMES python3 REQUIRED)
     file(REMOVE ${ZIP})
-    execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/zip_files.py ${ZIP} ${mtime} ${STAGE}
+    execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/../../../cmake/zip_files.py ${ZIP} ${mtime} ${STAGE}
                             ${entries}
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "WebPackaging.cmake: packing ${ZIP} failed")
+        message(FATAL_ERROR "packaging.cmake: packing ${ZIP} failed")
     endif()
     return()
 endif()
@@ -55,6 +54,6 @@ add_custom_command(OUTPUT ${srlatch_web_zip}
             -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS srlatch srlatch_site srlatch_single_file $<TARGET_FILE_DIR:srlatch>/service-worker.js
             ${SRLATCH_USER_README} ${PROJECT_SOURCE_DIR}/LICENSE
-            ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_CURRENT_LIST_DIR}/zip_files.py
+            ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_CURRENT_LIST_DIR}/../../../cmake/zip_files.py
     COMMENT "Packing srlatch-${PROJECT_VERSION}-web.zip" VERBATIM)
 add_custom_target(web_zip ALL DEPENDS ${srlatch_web_zip})

@@ -1,10 +1,20 @@
-# The browser build (emscripten): flags every target of it shares.
+# The browser build (emscripten): flags every target of it shares, included by the top level
+# before any target is made.
 # C++ exceptions cross the JavaScript boundary the portable way, since the program's one
 # waiting call (the error report) needs Asyncify, which goes with JavaScript-based ones.
-add_compile_options(-fexceptions "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web/bit_cast.h")
+add_compile_options(-fexceptions "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/web/bit_cast.h")
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 # Tests and tools run in node: the host's files are theirs (test data, tables).
 set(SRLATCH_WEB_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+# ... and so do the build's own tools (the layout check), on the host's files: no copy of them
+# is built for the build machine.
+set(SRLATCH_TOOL_LINK_OPTIONS ${SRLATCH_WEB_NODE_LINK_OPTIONS})
+set(SRLATCH_TOOLS_RUN_ON_THE_HOST ON)
+# In node the program's standard error cannot be moved into a file (GoogleTest's capture
+# reads an empty one).
+set(SRLATCH_NO_STDERR_CAPTURE ON)
+# GoogleTest built from source without threads: the browser build has none.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 
 # srlatch_web_page(target NAME name DIR dir [SINGLE_FILE] [APP])
 # Makes `target` a page: DIR/<output name>.html with its script, its wasm, its style and its
