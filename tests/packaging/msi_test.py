@@ -13,7 +13,7 @@ msiextract):
   5. the upgrade rules: an older version is removed, a newer one is detected and refuses the
      install with a message; the same version is neither;
   6. the ProductCode: the same for two builds of one version, another for another version
-     (rebuilt with BuildMsi.cmake and the arguments after --); with SOURCE_DATE_EPOCH set, two
+     (rebuilt with build_msi.cmake and the arguments after --); with SOURCE_DATE_EPOCH set, two
      builds of one version in other time zones and umasks are the same bytes, with that time
      as "Created", and another version has another package code.
 

@@ -7,7 +7,7 @@ one refused over it, and an uninstall that leaves nothing.
     /usr/bin/python3 test_msi.py MSI VERSION -- CMAKE [BUILDMSI_ARGS...] BUILDMSI_SCRIPT
 
 The higher version and a rebuild of the same version are made with the build's own
-BuildMsi.cmake and arguments (the ones after --).
+build_msi.cmake and arguments (the ones after --).
 """
 
 import glob
