@@ -210,7 +210,7 @@ Geometry geometry(TextBox text, int iconSize, const std::vector<SIZE>& buttons) 
         buttonsHeight = std::max<int>(buttonsHeight, b.cy);
     }
     const int buttonsTop = margin + std::max(iconSize, text.height) + margin;
-    g.client.cx = std::max(g.textAt.x + text.width + margin, margin + buttonsWidth + margin);
+    g.client.cx = std::max<LONG>(g.textAt.x + text.width + margin, margin + buttonsWidth + margin);
     g.client.cy = buttonsTop + buttonsHeight + margin;
     int left = g.client.cx - margin - buttonsWidth;
     for (const SIZE& b : buttons) {
