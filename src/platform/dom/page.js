@@ -202,6 +202,13 @@ mergeInto(LibraryManager.library, {
         cancel: dialog.querySelector('button[value=cancel]'),
         answer: null
       };
+      SRLReport.listen(report);
+      document.body.appendChild(dialog);
+      return report;
+    },
+    // The report's answers: its buttons, Enter, Escape and its close.
+    listen: function(report) {
+      var dialog = report.dialog;
       // Each showing is answered once, by the first of its answers. Closing the report queues
       // a close event that may come after the next report has opened: a close is the user's
       // answer only while the report is shut and its answer is still awaited.
@@ -230,8 +237,6 @@ mergeInto(LibraryManager.library, {
         report.answer = null;
         give(0);
       });
-      document.body.appendChild(dialog);
-      return report;
     },
     // Shows the report given and waits; `answered` is called with 1 for its default button,
     // 0 for the cancel button, Escape or a close.
