@@ -182,8 +182,7 @@ void TErrorDialog::fitToScreen(const QScreen* screen, QLayout* layout) {
         naturalTextSize(platform::reportSizeLimit(available.width(), available.height()));
     // A scroll bar only where the text needs one: shown while the view is still small, it
     // would narrow the text, which would then wrap into one line more than was measured.
-    text_->setVerticalScrollBarPolicy(size.fits ? Qt::ScrollBarAlwaysOff
-                                                : Qt::ScrollBarAsNeeded);
+    text_->setVerticalScrollBarPolicy(size.fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     text_->setDocument(document_);
     text_->setFixedSize(size.width, size.height);
     // Settle the size now, before a native window exists to be told about it.
