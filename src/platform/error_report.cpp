@@ -25,12 +25,16 @@ ErrorReport errorReport(std::string title, std::string message) {
 std::string reportText(const ErrorReport& report, std::string_view lineBreak) {
     std::string text;
     text.reserve(report.message.size() + 128);
-    for (const char c : report.message) {
-        if (c == '\n') {
-            text += lineBreak;
-        } else {
-            text += c;
+    // A run at a time: a message may be megabytes long.
+    const std::string_view message = report.message;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = message.find('\n', at);
+        text += message.substr(at, end - at);
+        if (end == std::string_view::npos) {
+            break;
         }
+        text += lineBreak;
+        at = end + 1;
     }
     text += lineBreak; // the message's line ends, and an empty one follows
     for (const std::string& line : report.lines) {

@@ -13,6 +13,10 @@ namespace platform::win32 {
 
 namespace {
 
+// Up to this length a message is measured as the system lays it out (DrawText, slow on long
+// texts); a longer one cannot fit half a screen and goes to the scrolling view at once.
+constexpr std::size_t measuredLength = 4000;
+
 using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
 // Only version 6 of the common controls has the task dialog; look it up rather than link
@@ -131,9 +135,6 @@ constexpr int bodyId = 100;
 constexpr int iconId = 101;
 constexpr int margin = 12;
 constexpr int buttonGap = 8;
-// Up to this length a message is measured as the system lays it out (DrawText, slow on long
-// texts); a longer one cannot fit half a screen and goes to the scrolling view at once.
-constexpr std::size_t measuredLength = 4000;
 
 // The size of a short message as the system draws it, at most `width` wide.
 RECT measuredText(HDC dc, const std::wstring& crlf, int width) {
@@ -328,7 +329,9 @@ ReportRequest reportRequest(const ErrorReport& report) {
     ReportRequest request;
     request.title = widen(report.title);
     request.text = widen(reportText(report, "\n"));
-    request.textWithCrLf = widen(reportText(report, "\r\n"));
+    if (request.text.size() <= measuredLength) {
+        request.textWithCrLf = widen(reportText(report, "\r\n"));
+    }
     for (const ReportButton& button : report.buttons) {
         request.buttons.emplace_back(dialogId(button.role), widen(button.caption));
     }
