@@ -12,7 +12,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
 from latch_window import BUTTON, RESET, SET, F, T, LatchWindowTest  # noqa: E402
 
-INSTRUCTIONS = ["Press OK to ignore and risk data corruption.", "Press Cancel to kill the program."]
+# The lines under the message, from the tests' one copy of them.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "platform",
+                       "fixtures", "report-lines.txt"), encoding="utf-8") as _lines:
+    INSTRUCTIONS = _lines.read().splitlines()
 
 
 def body_lines(alert):

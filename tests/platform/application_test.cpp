@@ -91,13 +91,13 @@ TEST_F(Application, WhatIsReportedAndHow) {
     const struct {
         const char* what;
         std::exception_ptr error;
-        const char* message; // nullptr: nothing reported
+        const char* message; // as shown; nullptr: nothing reported
     } cases[] = {
         {"an error of the program's",
          std::make_exception_ptr(EConvertError("\"\" is not a valid boolean.")),
          "\"\" is not a valid boolean."},
         {"a failure of the run time", std::make_exception_ptr(std::runtime_error("out of luck")),
-         "out of luck"},
+         "out of luck."},
         {"an abort", std::make_exception_ptr(EAbort("quiet")), nullptr},
         {"not an error object", std::make_exception_ptr(42), nullptr},
     };
@@ -154,7 +154,7 @@ TEST_F(Application, CancelEndsTheProgramAndSilencesWhatFollows) {
     app.guarded([] { throw EConvertError("first"); });
     app.guarded([] { throw EConvertError("second"); });
     ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_EQ(backend.reports[0].message, "first");
+    EXPECT_EQ(backend.reports[0].message, "first.");
     EXPECT_TRUE(app.terminated());
     EXPECT_EQ(backend.quits, 1);
     EXPECT_EQ(app.Run(), exitNormal); // ended as any Cancel ends it: no event loop
@@ -182,7 +182,7 @@ TEST_F(Application, AFormThatCannotBeMadeEndsStartUpWith217) {
     app.CreateForm(broken);
     EXPECT_EQ(broken, nullptr);
     ASSERT_EQ(backend.reports.size(), 1u);
-    EXPECT_EQ(backend.reports[0].message, "construction failed");
+    EXPECT_EQ(backend.reports[0].message, "construction failed.");
     TForm* later = nullptr;
     app.CreateForm(later); // start-up has failed: nothing more is made
     EXPECT_EQ(later, nullptr);

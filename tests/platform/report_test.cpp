@@ -5,29 +5,47 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 namespace {
 
-const std::string tail = "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill "
-                         "the program.";
+// The lines under the message, one a line: the one place the tests write them.
+std::vector<std::string> fixtureLines() {
+    std::ifstream in(SRLATCH_LAYOUT_FIXTURES "/report-lines.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 } // namespace
 
-TEST(ErrorReport, BodyTitleButtonsAndAnswers) {
+TEST(ErrorReport, MessageLinesTitleButtonsAndAnswers) {
     const struct {
         const char* message;
-        std::string body;
+        const char* shown;
     } cases[] = {
-        {"\"x\" is not a valid boolean.", "\"x\" is not a valid boolean." + tail},
-        {"Floating point overflow", "Floating point overflow." + tail}, // given its full stop
-        {"", tail},                                                     // nothing to end
-        {"two\rlines", "two\nlines." + tail}, // a CR in the message breaks the line too
+        {"\"x\" is not a valid boolean.", "\"x\" is not a valid boolean."},
+        {"Floating point overflow", "Floating point overflow."}, // given its full stop
+        {"Wait...", "Wait..."},                                  // an ellipsis kept
+        {"", ""},                                                // nothing to end
+        {"two\rlines", "two\nlines."}, // a CR in the message breaks the line too
+        {"two\nlines", "two\nlines."},
     };
+    const std::vector<std::string> lines = fixtureLines();
+    ASSERT_EQ(lines.size(), 2u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const platform::ErrorReport report = platform::errorReport("srlatch", c.message);
         EXPECT_EQ(report.title, "srlatch");
-        EXPECT_EQ(report.message, c.message);
-        EXPECT_EQ(report.body, c.body);
+        EXPECT_EQ(report.message, c.shown);
+        EXPECT_EQ(std::vector<std::string>(report.lines.begin(), report.lines.end()), lines);
+        ASSERT_EQ(report.buttons.size(), 2u);
+        EXPECT_EQ(&report.buttons[0], &report.defaultButton()); // OK first, then Cancel
+        EXPECT_EQ(&report.buttons[1], &report.cancelButton());
         EXPECT_EQ(report.defaultButton().caption, "&OK");
         EXPECT_EQ(report.defaultButton().answer, platform::ReportAnswer::Ok);
         EXPECT_EQ(report.cancelButton().caption, "Cancel");
@@ -35,10 +53,24 @@ TEST(ErrorReport, BodyTitleButtonsAndAnswers) {
     }
 }
 
-TEST(ErrorReport, LinesForATextBox) {
-    EXPECT_EQ(platform::reportLines("a\n\nb", "\r\n"), "a\r\n\r\nb");
-    EXPECT_EQ(platform::reportLines("no break", "\r\n"), "no break");
-    EXPECT_EQ(platform::reportLines("", "\r\n"), "");
+// In one piece: the message, an empty line, then each line under it.
+TEST(ErrorReport, TextInOnePiece) {
+    const std::vector<std::string> lines = fixtureLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const struct {
+        const char* message;
+        const char* lineBreak;
+        std::string text;
+    } cases[] = {
+        {"Floating point overflow", "\n",
+         "Floating point overflow.\n\n" + lines[0] + "\n" + lines[1]},
+        {"", "\n", "\n\n" + lines[0] + "\n" + lines[1]}, // two empty lines first
+        {"a\rb", "\r\n", "a\r\nb.\r\n\r\n" + lines[0] + "\r\n" + lines[1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(platform::reportText(platform::errorReport("t", c.message), c.lineBreak), c.text);
+    }
 }
 
 TEST(ErrorReport, SizeLimitIsHalfTheScreenAndNoLessThan240By80) {
@@ -63,8 +95,14 @@ TEST(ApplicationTitle, FromTheExecutablesPath) {
         const char* title;
     } cases[] = {
         {"/usr/bin/srlatch", "srlatch"},
-        {"/x/a.b.c", "a.b"},
+        {"/usr/bin/srlatch.exe", "srlatch"},
+        {"/opt/x/srlatch", "srlatch"},
+        {"/x/a.b.c", "a.b"},         // two dots keep the first
         {"/x.y/srlatch", "srlatch"}, // a dot in a folder is not an extension
+        {"/tmp/a.b.exe", "a.b"},
+        {"/tmp/v1.2/prog", "prog"},
+        {"a.b", "a"},         // a bare name
+        {"/tmp/.hidden", ""}, // only an extension
 #ifdef _WIN32
         {"C:\\Program Files\\srlatch\\srlatch.exe", "srlatch"},
         {"C:srlatch.exe", "srlatch"}, // a drive without a folder

@@ -181,7 +181,9 @@ const names = Object.fromEntries(layout.controls.filter((c) => c.className === '
   .map((c) => [c.name, c.AccessibleName]));
 const box = (edit) => `input[aria-label="${names[edit]}"]`;
 const BUTTON = 'button.srl-button';
-const INSTRUCTIONS = 'Press OK to ignore and risk data corruption.\nPress Cancel to kill the program.';
+// The lines under the message, from the tests' one copy of them, as the page shows them.
+const INSTRUCTIONS = fs.readFileSync(
+  path.join(__dirname, '..', 'platform', 'fixtures', 'report-lines.txt'), 'utf8').trimEnd();
 
 async function open(url = `${base}/`) {
   const page = await browser.newPage();

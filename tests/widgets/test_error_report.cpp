@@ -17,59 +17,16 @@
 #include <stdexcept>
 
 namespace {
-const QString tail = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\n"
-                                    "Press Cancel to kill the program.");
-}
+// What follows every message: an empty line and the lines under it (their words are the
+// neutral report test's to check).
+const QString tail =
+    QString::fromStdString(platform::reportText(platform::errorReport("", ""), "\n"));
+} // namespace
 
 class ErrorReportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void bodyFromTemplate_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("firstLine");
-        QTest::newRow("ends in a full stop") << "\"x\" is not a valid boolean."
-                                             << "\"x\" is not a valid boolean.";
-        QTest::newRow("gets one") << "Floating point overflow"
-                                  << "Floating point overflow.";
-        QTest::newRow("ellipsis kept") << "Wait..."
-                                       << "Wait...";
-        QTest::newRow("empty stays empty") << ""
-                                           << "";
-    }
-
-    void bodyFromTemplate() {
-        QFETCH(QString, message);
-        QFETCH(QString, firstLine);
-        const std::string body = errorReportBody(message.toStdString());
-        QCOMPARE(QString::fromStdString(body),
-                 firstLine + QStringLiteral("\r\rPress OK to ignore and risk data corruption.\r"
-                                            "Press Cancel to kill the program."));
-    }
-
-    void titleFromExecutableName_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("folder and extension") << "/usr/bin/srlatch.exe"
-                                              << "srlatch";
-        QTest::newRow("no extension") << "/opt/x/srlatch"
-                                      << "srlatch";
-        QTest::newRow("two dots keep the first") << "/tmp/a.b.exe"
-                                                 << "a.b";
-        QTest::newRow("dotted folder") << "/tmp/v1.2/prog"
-                                       << "prog";
-        QTest::newRow("bare name") << "a.b"
-                                   << "a";
-        QTest::newRow("only an extension") << "/tmp/.hidden"
-                                           << "";
-    }
-
-    void titleFromExecutableName() {
-        QFETCH(QString, path);
-        QFETCH(QString, title);
-        QCOMPARE(QString::fromStdString(titleFromExecutablePath(path.toStdString())), title);
-    }
-
     void reportShowsTitleBodyAndButtons() {
         ReportAnswerer answerer([](TErrorDialog* d) {
             QCOMPARE(d->okButton()->text(), QStringLiteral("&OK"));

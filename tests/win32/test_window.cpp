@@ -31,6 +31,12 @@ std::filesystem::path besideTests(const char* relative) {
     return std::filesystem::path(self).parent_path() / std::filesystem::path(relative);
 }
 
+// What follows every message: an empty line and the lines under it, each break written as
+// `lineBreak` (their words are the neutral report test's to check).
+std::string reportTail(std::string_view lineBreak) {
+    return platform::reportText(platform::errorReport("", ""), lineBreak);
+}
+
 // The stored layout file, read on the tests' side; the window is checked against it.
 const layoutfile::File& storedLayout() {
     static const layoutfile::File file = layoutfile::read(besideTests(SRLATCH_RELATIVE_LAYOUT));
@@ -349,9 +355,7 @@ TEST_F(Win32Window, TheReportShowsTheMessageOverTheWindowAndOkGoesOn) {
         for (const std::string& t : seen.texts) {
             all += t + "|";
         }
-        EXPECT_NE(all.find("\"abc\" is not a valid boolean.\n\nPress OK to ignore and risk data "
-                           "corruption.\nPress Cancel to kill the program."),
-                  std::string::npos)
+        EXPECT_NE(all.find("\"abc\" is not a valid boolean." + reportTail("\n")), std::string::npos)
             << all;
         EXPECT_TRUE(waitUntil([&] { return focused() == form->Button1->Handle(); }))
             << "the focus is back on the button";
@@ -416,8 +420,10 @@ TEST(Win32Report, RequestAndOurOwnDialog) {
     const auto request = platform::win32::reportRequest(
         platform::errorReport("a.b", "\"x\" is not a valid boolean."));
     EXPECT_EQ(request.title, L"a.b");
-    EXPECT_EQ(request.body, L"\"x\" is not a valid boolean.\n\nPress OK to ignore and risk data "
-                            L"corruption.\nPress Cancel to kill the program.");
+    EXPECT_EQ(request.text,
+              platform::win32::widen("\"x\" is not a valid boolean." + reportTail("\n")));
+    EXPECT_EQ(request.textWithCrLf,
+              platform::win32::widen("\"x\" is not a valid boolean." + reportTail("\r\n")));
     ASSERT_EQ(request.buttons.size(), 2u);
     EXPECT_EQ(request.buttons[0], (std::pair<int, std::wstring>{IDOK, L"&OK"}));
     EXPECT_EQ(request.buttons[1], (std::pair<int, std::wstring>{IDCANCEL, L"Cancel"}));
@@ -447,8 +453,7 @@ TEST(Win32Report, RequestAndOurOwnDialog) {
         EXPECT_EQ(seen[0].focusedButton, "&OK");
         EXPECT_FALSE(seen[0].ownerEnabled);
         ASSERT_EQ(seen[0].texts.size(), 1u);
-        EXPECT_EQ(seen[0].texts[0], "\"x\" is not a valid boolean.\r\n\r\nPress OK to ignore and "
-                                    "risk data corruption.\r\nPress Cancel to kill the program.");
+        EXPECT_EQ(seen[0].texts[0], "\"x\" is not a valid boolean." + reportTail("\r\n"));
     }
 }
 

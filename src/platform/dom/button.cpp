@@ -3,8 +3,7 @@
 #include "platform/application.h"
 #include "platform/dom/private.h"
 
-TButton::TButton(TForm& owner)
-    : TDomControl(owner, static_cast<int>(platform::dom::ElementKind::button)) {}
+TButton::TButton(TForm& owner) : TDomControl(owner, platform::dom::ElementKind::button) {}
 
 void TButton::click() {
     if (onClick_) {

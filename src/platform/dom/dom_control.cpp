@@ -3,8 +3,24 @@
 #include "platform/dom/form.h"
 #include "platform/dom/private.h"
 
-TDomControl::TDomControl(TForm& owner, int kind)
-    : element_(platform::dom::srl_create_control(owner.element(), kind)) {}
+namespace {
+
+int createElement(int form, platform::dom::ElementKind kind) {
+    switch (kind) {
+    case platform::dom::ElementKind::label:
+        return platform::dom::srl_create_label(form);
+    case platform::dom::ElementKind::edit:
+        return platform::dom::srl_create_edit(form);
+    case platform::dom::ElementKind::button:
+        break;
+    }
+    return platform::dom::srl_create_button(form);
+}
+
+} // namespace
+
+TDomControl::TDomControl(TForm& owner, platform::dom::ElementKind kind)
+    : element_(createElement(owner.element(), kind)) {}
 
 TDomControl::~TDomControl() {
     platform::dom::srl_remove(element_);

@@ -7,6 +7,10 @@
 
 class TForm;
 
+namespace platform::dom {
+enum class ElementKind;
+}
+
 class TDomControl : public TControl {
 public:
     TDomControl(const TDomControl&) = delete;
@@ -24,7 +28,7 @@ public:
     virtual void clicked() {}
 
 protected:
-    TDomControl(TForm& owner, int kind);
+    TDomControl(TForm& owner, platform::dom::ElementKind kind);
 
 private:
     int element_ = 0;

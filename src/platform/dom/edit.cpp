@@ -2,8 +2,7 @@
 
 #include "platform/dom/private.h"
 
-TEdit::TEdit(TForm& owner)
-    : TDomControl(owner, static_cast<int>(platform::dom::ElementKind::edit)) {}
+TEdit::TEdit(TForm& owner) : TDomControl(owner, platform::dom::ElementKind::edit) {}
 
 void TEdit::layoutBounds(int left, int top, int width, int /*height*/) {
     // The page gives the height from the font (-1).

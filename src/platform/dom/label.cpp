@@ -2,8 +2,7 @@
 
 #include "platform/dom/private.h"
 
-TLabel::TLabel(TForm& owner)
-    : TDomControl(owner, static_cast<int>(platform::dom::ElementKind::label)) {}
+TLabel::TLabel(TForm& owner) : TDomControl(owner, platform::dom::ElementKind::label) {}
 
 TLabel::Size TLabel::autoSize() const {
     Size size;

@@ -1,34 +1,40 @@
 // The DOM back end's side in the page: forms and controls as elements, the keys a desktop
 // window gives them, the event queue the program's loop waits on, and the modal report.
-// Linked into the program with --js-library; called from C++ through private.h.
+// Linked into the program with --js-library; called from C++ through private.h. Each of the
+// objects below holds one concern; the srl_ functions after them are the program's calls.
 mergeInto(LibraryManager.library, {
-  $SRL: {
-    elements: [null],  // element number -> DOM element; 0 is never used
-    queue: [],         // clicked element numbers the program has not yet taken
-    waiter: null,      // the program's loop, while it waits for the user
-    activeForm: 0,
-    // Texts cross between the page and the program as UTF-8 with their length, never ended
-    // by a NUL: a box's text may hold one, and every control character, and arrives whole.
-    // Encoding follows the desktop's UTF-16 conversion: a lone surrogate becomes U+FFFD.
+  // Texts cross between the page and the program as UTF-8 with their length, never ended
+  // by a NUL: a box's text may hold one, and every control character, and arrives whole.
+  // Encoding follows the desktop's UTF-16 conversion: a lone surrogate becomes U+FFFD.
+  $SRLText: {
     decoder: null,
     encoder: null,
     text: function(ptr, length) {
       if (length <= 0) return '';
-      if (!SRL.decoder) SRL.decoder = new TextDecoder('utf-8');
-      return SRL.decoder.decode(HEAPU8.subarray(ptr, ptr + length));
+      if (!SRLText.decoder) SRLText.decoder = new TextDecoder('utf-8');
+      return SRLText.decoder.decode(HEAPU8.subarray(ptr, ptr + length));
     },
     // The text in memory of the program's own (malloc'ed, for free()); its length in bytes
     // goes to lengthPtr.
     give: function(text, lengthPtr) {
-      if (!SRL.encoder) SRL.encoder = new TextEncoder();
-      var bytes = SRL.encoder.encode(text);
+      if (!SRLText.encoder) SRLText.encoder = new TextEncoder();
+      var bytes = SRLText.encoder.encode(text);
       var ptr = _malloc(bytes.length + 1);
       HEAPU8.set(bytes, ptr);
       HEAPU8[ptr + bytes.length] = 0;
       HEAP32[lengthPtr >> 2] = bytes.length;
       return ptr;
+    }
+  },
+
+  // The program names elements by number; 0 is never used.
+  $SRLElements: {
+    elements: [null],
+    activeForm: 0,
+    add: function(element) {
+      SRLElements.elements.push(element);
+      return SRLElements.elements.length - 1;
     },
-    add: function(element) { SRL.elements.push(element); return SRL.elements.length - 1; },
     root: function() {
       var root = document.getElementById('srlatch');
       if (!root) {
@@ -38,16 +44,17 @@ mergeInto(LibraryManager.library, {
       }
       return root;
     },
-    post: function(element) {
-      if (SRL.waiter) {
-        var wake = SRL.waiter;
-        SRL.waiter = null;
-        // Out of the page's event handler: the program runs on its own turn.
-        Promise.resolve().then(function() { wake(element); });
-      } else {
-        SRL.queue.push(element);
-      }
-    },
+    // A control of the form `formId`, numbered.
+    control: function(formId, element) {
+      var id = SRLElements.add(element);
+      SRLElements.elements[formId].appendChild(element);
+      return id;
+    }
+  },
+
+  // The keys a desktop window gives its controls: Tab round the form's tab order, the arrows
+  // between buttons.
+  $SRLKeys: {
     // The next or previous control of the form's tab order from `from`, round the end.
     step: function(form, from, forward) {
       var order = form.srlTabOrder || [];
@@ -67,13 +74,30 @@ mergeInto(LibraryManager.library, {
       var target = event.target;
       if (event.key === 'Tab') {
         event.preventDefault();
-        SRL.focusByKey(SRL.step(form, target, !event.shiftKey));
+        SRLKeys.focusByKey(SRLKeys.step(form, target, !event.shiftKey));
       } else if (target.tagName === 'BUTTON' && !event.shiftKey) {
         var forward = { ArrowRight: true, ArrowDown: true, ArrowLeft: false, ArrowUp: false };
         if (event.key in forward) {
           event.preventDefault();
-          SRL.focusByKey(SRL.step(form, target, forward[event.key]));
+          SRLKeys.focusByKey(SRLKeys.step(form, target, forward[event.key]));
         }
+      }
+    }
+  },
+
+  // The program waits for the user (Asyncify suspends its stack meanwhile): presses are
+  // queued until the program's loop takes them.
+  $SRLWait: {
+    queue: [],     // clicked element numbers the program has not yet taken
+    waiter: null,  // the program's loop, while it waits for the user
+    post: function(element) {
+      if (SRLWait.waiter) {
+        var wake = SRLWait.waiter;
+        SRLWait.waiter = null;
+        // Out of the page's event handler: the program runs on its own turn.
+        Promise.resolve().then(function() { wake(element); });
+      } else {
+        SRLWait.queue.push(element);
       }
     },
     // Suspends the program until `start` calls back. The first time, the page also learns
@@ -82,10 +106,10 @@ mergeInto(LibraryManager.library, {
     watching: false,
     sleep: function(start) {
       var value = Asyncify.handleSleep(start);
-      if (!SRL.watching) {
-        SRL.watching = true;
+      if (!SRLWait.watching) {
+        SRLWait.watching = true;
         Promise.resolve().then(function() {
-          if (Asyncify.currData) Asyncify.whenDone().then(SRL.end, SRL.end);
+          if (Asyncify.currData) Asyncify.whenDone().then(SRLWait.end, SRLWait.end);
         });
       }
       return value;
@@ -104,6 +128,19 @@ mergeInto(LibraryManager.library, {
       } catch (e) {
         if (!(e instanceof ExitStatus)) throw e;
       }
+    }
+  },
+
+  $SRLWait__postset: 'quit_ = SRLWait.quit;',
+
+  // The modal report: one <dialog>, made on first use and filled from the report the program
+  // gives piece by piece (srl_report_*) before it asks.
+  $SRLReport__deps: ['$SRLText'],
+  $SRLReport: {
+    given: null, // the report being given: title, message, lines, captions
+    pending: function() {
+      return SRLReport.given ||
+        (SRLReport.given = { title: '', message: '', lines: [], ok: '', cancel: '' });
     },
     // A long message goes in as blocks the page lays out only when they scroll into view:
     // a megabyte laid out at once would hold the report back for a second. The text itself
@@ -111,13 +148,13 @@ mergeInto(LibraryManager.library, {
     chunk: 4096,
     fill: function(element, text) {
       element.textContent = '';
-      if (text.length <= SRL.chunk) {
+      if (text.length <= SRLReport.chunk) {
         element.textContent = text;
         return;
       }
       var blocks = document.createDocumentFragment();
       for (var at = 0; at < text.length;) {
-        var end = Math.min(at + SRL.chunk, text.length);
+        var end = Math.min(at + SRLReport.chunk, text.length);
         var last = text.charCodeAt(end - 1);
         if (end < text.length && last >= 0xD800 && last <= 0xDBFF) ++end;
         var block = document.createElement('div');
@@ -142,8 +179,8 @@ mergeInto(LibraryManager.library, {
       button.textContent = shown;
       button.accessKey = key;
     },
-    report: null,
-    makeReport: function() {
+    dialog: null,
+    make: function() {
       var dialog = document.createElement('dialog');
       dialog.className = 'srl-report';
       dialog.setAttribute('role', 'alertdialog');
@@ -165,6 +202,13 @@ mergeInto(LibraryManager.library, {
         cancel: dialog.querySelector('button[value=cancel]'),
         answer: null
       };
+      SRLReport.listen(report);
+      document.body.appendChild(dialog);
+      return report;
+    },
+    // The report's answers: its buttons, Enter, Escape and its close.
+    listen: function(report) {
+      var dialog = report.dialog;
       // Each showing is answered once, by the first of its answers. Closing the report queues
       // a close event that may come after the next report has opened: a close is the user's
       // answer only while the report is shut and its answer is still awaited.
@@ -193,114 +237,144 @@ mergeInto(LibraryManager.library, {
         report.answer = null;
         give(0);
       });
-      document.body.appendChild(dialog);
-      return report;
+    },
+    // Shows the report given and waits; `answered` is called with 1 for its default button,
+    // 0 for the cancel button, Escape or a close.
+    show: function(answered) {
+      var report = SRLReport.dialog || (SRLReport.dialog = SRLReport.make());
+      var given = SRLReport.pending();
+      SRLReport.given = null;
+      report.title.textContent = given.title;
+      SRLReport.caption(report.ok, given.ok);
+      SRLReport.caption(report.cancel, given.cancel);
+      SRLReport.fill(report.message, given.message);
+      // Each line under the message on a line of its own.
+      report.lines.textContent = given.lines.join(String.fromCharCode(10));
+      report.message.scrollTop = 0;
+      var before = document.activeElement;
+      report.answer = function(value) {
+        if (value === 1 && before && before !== document.body) before.focus();
+        Promise.resolve().then(function() { answered(value); });
+      };
+      // The page's selection is dropped first: left in a box with a long text, it would be
+      // walked over, character by character, once the box is made inert behind the report
+      // (in Chromium, half a second for a megabyte). A box selects its whole text when it is
+      // entered again, so nothing of it is lost.
+      var selection = window.getSelection();
+      if (selection) selection.removeAllRanges();
+      report.dialog.showModal();
+      report.ok.focus();
     }
   },
 
-  $SRL__postset: 'quit_ = SRL.quit;',
-
-  srl_has_page__deps: ['$SRL'],
+  // Asked first in every program: it also brings in the end of a waiting main (SRLWait).
+  srl_has_page__deps: ['$SRLWait'],
   srl_has_page: function() {
     return (typeof document !== 'undefined' && document.body) ? 1 : 0;
   },
 
-  srl_program_name__deps: ['$SRL', 'malloc'],
+  srl_program_name__deps: ['$SRLText', 'malloc'],
   srl_program_name: function(lengthPtr) {
-    return SRL.give(Module['programName'] || 'srlatch', lengthPtr);
+    return SRLText.give(Module['programName'] || 'srlatch', lengthPtr);
   },
 
-  srl_create_form__deps: ['$SRL'],
+  // --- forms and their controls
+
+  srl_create_form__deps: ['$SRLElements', '$SRLKeys'],
   srl_create_form: function() {
     var form = document.createElement('div');
     form.className = 'srl-form';
     form.hidden = true;
     form.srlTabOrder = [];
-    form.addEventListener('keydown', function(event) { SRL.keydown(form, event); });
-    SRL.root().appendChild(form);
-    return SRL.add(form);
+    form.addEventListener('keydown', function(event) { SRLKeys.keydown(form, event); });
+    SRLElements.root().appendChild(form);
+    return SRLElements.add(form);
   },
 
-  srl_place_form__deps: ['$SRL'],
+  srl_place_form__deps: ['$SRLElements'],
   srl_place_form: function(id, width, height) {
-    var form = SRL.elements[id];
+    var form = SRLElements.elements[id];
     form.style.width = width + 'px';
     form.style.height = height + 'px';
   },
 
-  srl_set_page_title__deps: ['$SRL'],
+  srl_set_page_title__deps: ['$SRLText'],
   srl_set_page_title: function(ptr, length) {
-    document.title = SRL.text(ptr, length);
+    document.title = SRLText.text(ptr, length);
   },
 
-  srl_show_form__deps: ['$SRL'],
+  srl_show_form__deps: ['$SRLElements'],
   srl_show_form: function(id) {
-    SRL.elements[id].hidden = false;
-    SRL.activeForm = id;
+    SRLElements.elements[id].hidden = false;
+    SRLElements.activeForm = id;
     // For the page's own timing (and the benchmark): when the window is there to be used.
     if (typeof performance === 'object' && performance.mark) performance.mark('srlatch-window-shown');
   },
 
-  srl_active_form__deps: ['$SRL'],
-  srl_active_form: function() { return SRL.activeForm; },
+  srl_active_form__deps: ['$SRLElements'],
+  srl_active_form: function() { return SRLElements.activeForm; },
 
-  srl_remove__deps: ['$SRL'],
+  srl_remove__deps: ['$SRLElements'],
   srl_remove: function(id) {
-    var element = SRL.elements[id];
+    var element = SRLElements.elements[id];
     if (!element) return;
     if (element.parentNode) element.parentNode.removeChild(element);
-    SRL.elements[id] = null;
-    if (SRL.activeForm === id) SRL.activeForm = 0;
+    SRLElements.elements[id] = null;
+    if (SRLElements.activeForm === id) SRLElements.activeForm = 0;
   },
 
-  srl_create_control__deps: ['$SRL'],
-  srl_create_control: function(formId, kind) {
-    var element;
-    if (kind === 0) {
-      element = document.createElement('span');
-      element.className = 'srl-label';
-    } else if (kind === 1) {
-      element = document.createElement('input');
-      element.type = 'text';
-      element.className = 'srl-edit';
-      element.spellcheck = false;
-      element.autocomplete = 'off';
-      element.tabIndex = -1;
-      // The first click into the box selects its whole text, unless it drags a selection.
-      element.addEventListener('mousedown', function() {
-        element.srlSelectOnUp = document.activeElement !== element;
-      });
-      element.addEventListener('click', function() {
-        if (element.srlSelectOnUp && element.selectionStart === element.selectionEnd) {
-          element.select();
-        }
-        element.srlSelectOnUp = false;
-      });
-    } else {
-      element = document.createElement('button');
-      element.type = 'button';
-      element.className = 'srl-button';
-      element.tabIndex = -1;
-    }
-    var id = SRL.add(element);
-    if (kind === 2) element.addEventListener('click', function() { SRL.post(id); });
-    SRL.elements[formId].appendChild(element);
+  srl_create_label__deps: ['$SRLElements'],
+  srl_create_label: function(formId) {
+    var element = document.createElement('span');
+    element.className = 'srl-label';
+    return SRLElements.control(formId, element);
+  },
+
+  srl_create_edit__deps: ['$SRLElements'],
+  srl_create_edit: function(formId) {
+    var element = document.createElement('input');
+    element.type = 'text';
+    element.className = 'srl-edit';
+    element.spellcheck = false;
+    element.autocomplete = 'off';
+    element.tabIndex = -1;
+    // The first click into the box selects its whole text, unless it drags a selection.
+    element.addEventListener('mousedown', function() {
+      element.srlSelectOnUp = document.activeElement !== element;
+    });
+    element.addEventListener('click', function() {
+      if (element.srlSelectOnUp && element.selectionStart === element.selectionEnd) {
+        element.select();
+      }
+      element.srlSelectOnUp = false;
+    });
+    return SRLElements.control(formId, element);
+  },
+
+  srl_create_button__deps: ['$SRLElements', '$SRLWait'],
+  srl_create_button: function(formId) {
+    var element = document.createElement('button');
+    element.type = 'button';
+    element.className = 'srl-button';
+    element.tabIndex = -1;
+    var id = SRLElements.control(formId, element);
+    element.addEventListener('click', function() { SRLWait.post(id); });
     return id;
   },
 
-  srl_set_bounds__deps: ['$SRL'],
+  srl_set_bounds__deps: ['$SRLElements'],
   srl_set_bounds: function(id, left, top, width, height) {
-    var style = SRL.elements[id].style;
+    var style = SRLElements.elements[id].style;
     style.left = left + 'px';
     style.top = top + 'px';
     if (width >= 0) style.width = width + 'px';
     if (height >= 0) style.height = height + 'px';
   },
 
-  srl_set_text__deps: ['$SRL'],
+  srl_set_text__deps: ['$SRLElements', '$SRLText'],
   srl_set_text: function(id, ptr, length) {
-    var element = SRL.elements[id];
-    var text = SRL.text(ptr, length);
+    var element = SRLElements.elements[id];
+    var text = SRLText.text(ptr, length);
     if (element.tagName === 'INPUT') {
       element.value = text;
       // The start of a text that does not fit is shown, as in a freshly filled box.
@@ -311,87 +385,81 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  srl_get_text__deps: ['$SRL', 'malloc'],
+  srl_get_text__deps: ['$SRLElements', '$SRLText', 'malloc'],
   srl_get_text: function(id, lengthPtr) {
-    return SRL.give(SRL.elements[id].value, lengthPtr);
+    return SRLText.give(SRLElements.elements[id].value, lengthPtr);
   },
 
-  srl_set_label_color__deps: ['$SRL'],
+  srl_set_label_color__deps: ['$SRLElements'],
   srl_set_label_color: function(id, red, green, blue, opaque) {
-    SRL.elements[id].style.backgroundColor =
+    SRLElements.elements[id].style.backgroundColor =
       opaque ? 'rgb(' + red + ',' + green + ',' + blue + ')' : 'transparent';
   },
 
-  srl_measure__deps: ['$SRL'],
+  srl_measure__deps: ['$SRLElements'],
   srl_measure: function(id, widthPtr, heightPtr) {
-    var r = SRL.elements[id].getBoundingClientRect();
+    var r = SRLElements.elements[id].getBoundingClientRect();
     HEAP32[widthPtr >> 2] = Math.ceil(r.width);
     HEAP32[heightPtr >> 2] = Math.ceil(r.height);
   },
 
-  srl_set_accessible_name__deps: ['$SRL'],
+  srl_set_accessible_name__deps: ['$SRLElements', '$SRLText'],
   srl_set_accessible_name: function(id, ptr, length) {
-    SRL.elements[id].setAttribute('aria-label', SRL.text(ptr, length));
+    SRLElements.elements[id].setAttribute('aria-label', SRLText.text(ptr, length));
   },
 
-  srl_set_tab_order__deps: ['$SRL'],
+  srl_set_tab_order__deps: ['$SRLElements'],
   srl_set_tab_order: function(formId, ptr, count) {
     var order = [];
     for (var i = 0; i < count; ++i) {
-      var element = SRL.elements[HEAP32[(ptr >> 2) + i]];
+      var element = SRLElements.elements[HEAP32[(ptr >> 2) + i]];
       // Reachable by the page's own Tab too (screen readers, the first Tab into the page).
       element.tabIndex = 0;
       order.push(element);
     }
     // The page's order follows the tab order, so that assistive tools walk it the same way.
-    var form = SRL.elements[formId];
+    var form = SRLElements.elements[formId];
     form.srlTabOrder = order;
   },
 
-  srl_focus_first__deps: ['$SRL'],
+  srl_focus_first__deps: ['$SRLElements', '$SRLKeys'],
   srl_focus_first: function(formId) {
-    var order = SRL.elements[formId].srlTabOrder;
-    if (order.length) SRL.focusByKey(order[0]);
+    var order = SRLElements.elements[formId].srlTabOrder;
+    if (order.length) SRLKeys.focusByKey(order[0]);
   },
 
-  srl_wait_event__deps: ['$SRL'],
+  // --- waiting for the user
+
+  srl_wait_event__deps: ['$SRLWait'],
   srl_wait_event: function() {
-    if (SRL.queue.length) return SRL.queue.shift();
-    return SRL.sleep(function(wakeUp) { SRL.waiter = wakeUp; });
+    if (SRLWait.queue.length) return SRLWait.queue.shift();
+    return SRLWait.sleep(function(wakeUp) { SRLWait.waiter = wakeUp; });
   },
 
-  srl_ask_report__deps: ['$SRL'],
-  srl_ask_report: function(ownerId, titlePtr, titleLength, bodyPtr, bodyLength, okPtr,
-                           okLength, cancelPtr, cancelLength) {
-    var title = SRL.text(titlePtr, titleLength);
-    var body = SRL.text(bodyPtr, bodyLength);
-    var ok = SRL.text(okPtr, okLength);
-    var cancel = SRL.text(cancelPtr, cancelLength);
-    return SRL.sleep(function(wakeUp) {
-      var report = SRL.report || (SRL.report = SRL.makeReport());
-      // The body: the message, an empty line, then the two lines about the answers.
-      var parts = body.split(String.fromCharCode(10));
-      var lines = parts.length >= 3 ? parts.splice(parts.length - 2, 2) : [];
-      while (parts.length && parts[parts.length - 1] === '') parts.pop();
-      report.title.textContent = title;
-      SRL.caption(report.ok, ok);
-      SRL.caption(report.cancel, cancel);
-      SRL.fill(report.message, parts.join(String.fromCharCode(10)));
-      report.lines.textContent = lines.join(String.fromCharCode(10));
-      report.message.scrollTop = 0;
-      var before = document.activeElement;
-      report.answer = function(value) {
-        if (value === 1 && before && before !== document.body) before.focus();
-        Promise.resolve().then(function() { wakeUp(value); });
-      };
-      // The page's selection is dropped first: left in a box with a long text, it would be
-      // walked over, character by character, once the box is made inert behind the report
-      // (in Chromium, half a second for a megabyte). A box selects its whole text when it is
-      // entered again, so nothing of it is lost.
-      var selection = window.getSelection();
-      if (selection) selection.removeAllRanges();
-      report.dialog.showModal();
-      report.ok.focus();
-    });
+  // --- the report
+
+  srl_report_title__deps: ['$SRLReport', '$SRLText'],
+  srl_report_title: function(ptr, length) {
+    SRLReport.pending().title = SRLText.text(ptr, length);
+  },
+
+  srl_report_message__deps: ['$SRLReport', '$SRLText'],
+  srl_report_message: function(ptr, length) {
+    SRLReport.pending().message = SRLText.text(ptr, length);
+  },
+
+  srl_report_line__deps: ['$SRLReport', '$SRLText'],
+  srl_report_line: function(ptr, length) {
+    SRLReport.pending().lines.push(SRLText.text(ptr, length));
+  },
+
+  srl_report_button__deps: ['$SRLReport', '$SRLText'],
+  srl_report_button: function(isDefault, ptr, length) {
+    SRLReport.pending()[isDefault ? 'ok' : 'cancel'] = SRLText.text(ptr, length);
+  },
+
+  srl_ask_report__deps: ['$SRLReport', '$SRLWait'],
+  srl_ask_report: function(ownerId) {
+    return SRLWait.sleep(SRLReport.show);
   }
 });

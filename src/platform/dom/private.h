@@ -8,7 +8,8 @@
 
 namespace platform::dom {
 
-enum class ElementKind { label = 0, edit = 1, button = 2 };
+// The kinds of control the page makes (srl_create_label ...).
+enum class ElementKind { label, edit, button };
 
 // A raw-data resource compiled into the program (made from a file at build time).
 struct Resource {
@@ -25,7 +26,10 @@ void srl_place_form(int form, int width, int height);
 void srl_set_page_title(const char* utf8, int length);
 void srl_show_form(int form);
 void srl_remove(int element);
-int srl_create_control(int form, int kind);
+// A control of each kind, in `form`.
+int srl_create_label(int form);
+int srl_create_edit(int form);
+int srl_create_button(int form);
 void srl_set_bounds(int element, int left, int top, int width, int height);
 void srl_set_text(int element, const char* utf8, int length);
 char* srl_get_text(int element, int* length); // malloc'ed, for free()
@@ -38,10 +42,15 @@ void srl_focus_first(int form);
 int srl_active_form();
 // Waits for the user: the element whose click came next.
 int srl_wait_event();
-// Shows the report and waits; 1 for its default button, 0 for the cancel button, Escape or a
-// close. Lines of the body are separated by LF; "&" in a caption marks its access key.
-int srl_ask_report(int owner, const char* title, int titleLength, const char* body, int bodyLength,
-                   const char* ok, int okLength, const char* cancel, int cancelLength);
+// The report, given piece by piece and then shown: its title, message (lines separated by LF),
+// each line under it, each button ("&" in a caption marks its access key).
+void srl_report_title(const char* utf8, int length);
+void srl_report_message(const char* utf8, int length);
+void srl_report_line(const char* utf8, int length);
+void srl_report_button(int isDefault, const char* utf8, int length);
+// Shows the report given and waits; 1 for its default button, 0 for the cancel button, Escape
+// or a close.
+int srl_ask_report(int owner);
 char* srl_program_name(int* length); // malloc'ed, for free()
 int srl_has_page();
 

@@ -76,55 +76,71 @@ qsizetype longestUnbrokenRun(const QString& text) {
 TErrorDialog::TErrorDialog(QWidget* owner, const platform::ErrorReport& report)
     // Closed or answered, never minimised or maximised; its size follows its text.
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      body_(platform::qt::toQString(platform::reportText(report, "\n"))) {
     installAlertAccessibility();
     setWindowTitle(platform::qt::toQString(report.title));
     setModal(true);
+    // The alert's own text, as a message box gives it: what a screen reader speaks when the
+    // report opens, before the focused button.
+    setAccessibleDescription(body_);
+    QLabel* icon = makeIcon();
+    makeText();
+    makeButtons(report);
+    QLayout* layout = arrange(icon);
+    fitToScreen(owner ? owner->screen() : QGuiApplication::primaryScreen(), layout);
+    ok_->setFocus();
+}
 
+QLabel* TErrorDialog::makeIcon() {
     auto* icon = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()
                         ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
                         .pixmap(iconSize, iconSize));
     icon->setAlignment(Qt::AlignTop);
+    return icon;
+}
 
+void TErrorDialog::makeText() {
     // A read-only text view rather than a label: a message can be any length and have no
     // blank to break at, and it must still be readable with the buttons on screen.
-    const QString text = platform::qt::toQString(report.body);
     text_ = new QTextEdit(this);
     text_->setReadOnly(true);
     text_->setAcceptRichText(false);
     text_->setFrameShape(QFrame::NoFrame);
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
-    text_->setWordWrapMode(longestUnbrokenRun(text) > wordWrapLimit
+    text_->setWordWrapMode(longestUnbrokenRun(body_) > wordWrapLimit
                                ? QTextOption::WrapAnywhere
                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->viewport()->setAutoFillBackground(false);
-    // Handed over as a whole document: filling the view's own would tell screen readers of
-    // text typed into it, and they would read that line instead of the alert.
-    text_->ensurePolished();
-    auto* document = new QTextDocument(text_);
-    document->setDefaultFont(text_->font());
-    document->setDefaultTextOption(text_->document()->defaultTextOption());
-    document->setPlainText(inParagraphs(text));
     // Tab reaches the text after the buttons, to read it or scroll it by keyboard.
     text_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     text_->setFocusPolicy(Qt::StrongFocus);
     text_->setAccessibleName(QStringLiteral("Message"));
-    // The alert's own text, as a message box gives it: what a screen reader speaks when the
-    // report opens, before the focused button.
-    setAccessibleDescription(text);
-    body_ = text;
+    // Handed over as a whole document (in fitToScreen, once measured): filling the view's own
+    // would tell screen readers of text typed into it, and they would read that line instead
+    // of the alert.
+    text_->ensurePolished();
+    document_ = new QTextDocument(text_);
+    document_->setDefaultFont(text_->font());
+    document_->setDefaultTextOption(text_->document()->defaultTextOption());
+    document_->setPlainText(inParagraphs(body_));
+}
 
-    ok_ = new QPushButton(platform::qt::toQString(report.defaultButton().caption), this);
-    cancel_ = new QPushButton(platform::qt::toQString(report.cancelButton().caption), this);
-    ok_->setDefault(true);
-    ok_->setAutoDefault(true);
-    cancel_->setAutoDefault(false);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+void TErrorDialog::makeButtons(const platform::ErrorReport& report) {
+    for (const platform::ReportButton& button : report.buttons) {
+        auto* made = new QPushButton(platform::qt::toQString(button.caption), this);
+        const bool isDefault = button.role == platform::ButtonRole::Default;
+        made->setDefault(isDefault);
+        made->setAutoDefault(isDefault);
+        connect(made, &QPushButton::clicked, this, isDefault ? &QDialog::accept : &QDialog::reject);
+        (isDefault ? ok_ : cancel_) = made;
+    }
+}
 
+QLayout* TErrorDialog::arrange(QLabel* icon) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
@@ -135,40 +151,40 @@ TErrorDialog::TErrorDialog(QWidget* owner, const platform::ErrorReport& report)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
-
-    // Size the text to its content, within what the screen leaves for it.
-    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const platform::ReportSize limit =
-        platform::reportSizeLimit(available.width(), available.height());
-    const int widest = limit.width;
-    const int tallest = limit.height;
-    int width = widest;
-    int height = tallest;
-    bool fits = false;
-    // Beyond this a message fills the largest box anyway; measuring it would only cost time.
-    constexpr qsizetype measuredLength = 4000;
-    if (text.size() <= measuredLength) {
-        const QFontMetrics metrics(text_->font());
-        int natural = 0;
-        for (const auto& line : QStringView(text).split(QLatin1Char('\n'))) {
-            natural = std::max(natural, metrics.horizontalAdvance(line.toString()));
-        }
-        width = std::clamp(natural + 12, 240, widest);
-        // Measured on the view's document as handed over; the view lays it out again to its
-        // current, not final, width.
-        document->setTextWidth(width);
-        const int needed = static_cast<int>(std::ceil(document->size().height()));
-        fits = needed <= tallest;
-        height = std::min(needed, tallest);
-    }
-    // A scroll bar only where the text needs one: shown while the view is still small, it
-    // would narrow the text, which would then wrap into one line more than was measured.
-    text_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    text_->setDocument(document);
-    text_->setFixedSize(width, height);
     setTabOrder(ok_, cancel_);
     setTabOrder(cancel_, text_);
+    return layout;
+}
+
+TErrorDialog::TextSize TErrorDialog::naturalTextSize(platform::ReportSize limit) const {
+    // Beyond this a message fills the largest box anyway; measuring it would only cost time.
+    constexpr qsizetype measuredLength = 4000;
+    if (body_.size() > measuredLength) {
+        return {limit.width, limit.height, false};
+    }
+    const QFontMetrics metrics(text_->font());
+    int natural = 0;
+    for (const auto& line : QStringView(body_).split(QLatin1Char('\n'))) {
+        natural = std::max(natural, metrics.horizontalAdvance(line.toString()));
+    }
+    const int width = std::clamp(natural + 12, 240, limit.width);
+    // Measured on the view's document as handed over; the view lays it out again to its
+    // current, not final, width.
+    document_->setTextWidth(width);
+    const int needed = static_cast<int>(std::ceil(document_->size().height()));
+    return {width, std::min(needed, limit.height), needed <= limit.height};
+}
+
+void TErrorDialog::fitToScreen(const QScreen* screen, QLayout* layout) {
+    // Size the text to its content, within what the screen leaves for it.
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const TextSize size =
+        naturalTextSize(platform::reportSizeLimit(available.width(), available.height()));
+    // A scroll bar only where the text needs one: shown while the view is still small, it
+    // would narrow the text, which would then wrap into one line more than was measured.
+    text_->setVerticalScrollBarPolicy(size.fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    text_->setDocument(document_);
+    text_->setFixedSize(size.width, size.height);
     // Settle the size now, before a native window exists to be told about it.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->activate();
@@ -176,10 +192,10 @@ TErrorDialog::TErrorDialog(QWidget* owner, const platform::ErrorReport& report)
     const QSize over = sizeHint() - available.size() / 2;
     if (over.width() > 0 || over.height() > 0) {
         text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        text_->setFixedSize(width - std::max(0, over.width()), height - std::max(0, over.height()));
+        text_->setFixedSize(size.width - std::max(0, over.width()),
+                            size.height - std::max(0, over.height()));
         layout->activate();
     }
-    ok_->setFocus();
 }
 
 QString TErrorDialog::bodyText() const {

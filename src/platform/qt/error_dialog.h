@@ -6,7 +6,11 @@
 
 #include <QDialog>
 
+class QLabel;
+class QLayout;
 class QPushButton;
+class QScreen;
+class QTextDocument;
 class QTextEdit;
 
 class TErrorDialog : public QDialog {
@@ -24,8 +28,23 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
 
 private:
-    QString body_;
+    struct TextSize {
+        int width;
+        int height;
+        bool fits; // without scrolling
+    };
+
+    QLabel* makeIcon();
+    void makeText();
+    void makeButtons(const platform::ErrorReport& report);
+    QLayout* arrange(QLabel* icon);
+    // The text's size as laid out, within `limit`; a long one is not measured and takes it all.
+    TextSize naturalTextSize(platform::ReportSize limit) const;
+    void fitToScreen(const QScreen* screen, QLayout* layout);
+
+    QString body_; // the whole text, lines separated by "\n"
     QTextEdit* text_ = nullptr;
+    QTextDocument* document_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

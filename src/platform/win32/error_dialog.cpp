@@ -13,6 +13,10 @@ namespace platform::win32 {
 
 namespace {
 
+// Up to this length a message is measured as the system lays it out (DrawText, slow on long
+// texts); a longer one cannot fit half a screen and goes to the scrolling view at once.
+constexpr std::size_t measuredLength = 4000;
+
 using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
 // Only version 6 of the common controls has the task dialog; look it up rather than link
@@ -108,10 +112,10 @@ bool askWithTaskDialog(TaskDialogIndirectFunction show, HWND owner, const Report
     config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
     config.pszWindowTitle = request.title.c_str();
     config.pszMainIcon = TD_ERROR_ICON;
-    config.pszContent = request.body.c_str();
+    config.pszContent = request.text.c_str();
     config.cButtons = static_cast<UINT>(buttons.size());
     config.pButtons = buttons.data();
-    config.nDefaultButton = request.buttons.front().first;
+    config.nDefaultButton = IDOK;
     config.pfCallback = taskDialogEvent;
     int pressed = 0;
     if (FAILED(show(&config, &pressed, nullptr, nullptr))) {
@@ -130,9 +134,7 @@ struct OwnDialog {
 constexpr int bodyId = 100;
 constexpr int iconId = 101;
 constexpr int margin = 12;
-// Up to this length a message is measured as the system lays it out (DrawText, slow on long
-// texts); a longer one cannot fit half a screen and goes to the scrolling view at once.
-constexpr std::size_t measuredLength = 4000;
+constexpr int buttonGap = 8;
 
 // The size of a short message as the system draws it, at most `width` wide.
 RECT measuredText(HDC dc, const std::wstring& crlf, int width) {
@@ -142,20 +144,16 @@ RECT measuredText(HDC dc, const std::wstring& crlf, int width) {
     return text;
 }
 
-std::wstring withCrLf(const std::wstring& body) {
-    return widen(reportLines(narrow(body), "\r\n"));
-}
-
 // Whether the task dialog can show the whole message with its buttons on the screen: it
 // grows with its text and does not scroll. Measured at a width narrower than the dialog's
 // own, so that the guess errs towards our dialog.
-bool fitsTaskDialog(HWND owner, const std::wstring& body) {
-    if (body.size() > measuredLength) {
+bool fitsTaskDialog(HWND owner, const ReportRequest& request) {
+    if (request.text.size() > measuredLength) {
         return false;
     }
     HDC dc = GetDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, messageFont());
-    const RECT text = measuredText(dc, withCrLf(body), 360);
+    const RECT text = measuredText(dc, request.textWithCrLf, 360);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return text.bottom <= textLimit(owner).height;
@@ -168,86 +166,130 @@ SIZE buttonSize(HDC dc, const std::wstring& caption) {
     return {std::max<LONG>(75, r.right + 24), std::max<LONG>(23, r.bottom + 10)};
 }
 
-void layOut(HWND dialog, const OwnDialog& state) {
-    HFONT font = messageFont();
+// What the text takes: its natural size within half the screen, or, when it is longer, that
+// much of a view that scrolls, holds the whole text and lays out only what it shows.
+struct TextBox {
+    int width = 0;
+    int height = 0;
+    bool scrolls = false;
+};
+
+TextBox measure(HDC dc, HFONT font, const ReportRequest& request, ReportSize limit) {
+    if (request.text.size() <= measuredLength) {
+        const RECT text = measuredText(dc, request.textWithCrLf, limit.width);
+        if (text.bottom <= limit.height) {
+            return {std::max<int>(text.right, 200), text.bottom, false};
+        }
+    }
+    // the view's frame, scroll bar and margins around the wrapped text
+    const int frame = 2 * GetSystemMetrics(SM_CXEDGE);
+    const int around = frame + 2 * textViewPadding;
+    const int inner = limit.width - around - GetSystemMetrics(SM_CXVSCROLL);
+    return {limit.width,
+            std::min(limit.height, textViewTextHeight(font, request.text, inner) + around), true};
+}
+
+// Where everything stands in the dialog's client area: the icon at the top left, the text
+// beside it, the buttons below at the right.
+struct Geometry {
+    TextBox text;
+    POINT textAt{};
+    int iconSize = 0;
+    std::vector<RECT> buttons; // in the request's order
+    SIZE client{};
+};
+
+Geometry geometry(TextBox text, int iconSize, const std::vector<SIZE>& buttons) {
+    Geometry g;
+    g.text = text;
+    g.iconSize = iconSize;
+    g.textAt = {margin + iconSize + margin, margin};
+    int buttonsWidth = 0;
+    int buttonsHeight = 0;
+    for (const SIZE& b : buttons) {
+        buttonsWidth += (buttonsWidth ? buttonGap : 0) + b.cx;
+        buttonsHeight = std::max<int>(buttonsHeight, b.cy);
+    }
+    const int buttonsTop = margin + std::max(iconSize, text.height) + margin;
+    g.client.cx = std::max<LONG>(g.textAt.x + text.width + margin, margin + buttonsWidth + margin);
+    g.client.cy = buttonsTop + buttonsHeight + margin;
+    int left = g.client.cx - margin - buttonsWidth;
+    for (const SIZE& b : buttons) {
+        g.buttons.push_back({left, buttonsTop, left + b.cx, buttonsTop + b.cy});
+        left += b.cx + buttonGap;
+    }
+    return g;
+}
+
+Geometry measureDialog(HWND dialog, HFONT font, const OwnDialog& state) {
     HDC dc = GetDC(dialog);
     const HGDIOBJ old = SelectObject(dc, font);
-
-    // The text's natural size, within half the screen; a longer one scrolls, in a view that
-    // holds the whole text and lays out only what it shows.
-    const std::wstring& body = state.request->body;
-    const ReportSize limit = textLimit(state.owner);
-    const int widest = limit.width;
-    const int tallest = limit.height;
-    std::wstring crlf;
-    bool scrolls = body.size() > measuredLength;
-    int textWidth = widest;
-    int textHeight = tallest;
-    if (!scrolls) {
-        crlf = withCrLf(body);
-        const RECT text = measuredText(dc, crlf, widest);
-        scrolls = text.bottom > tallest;
-        textWidth = std::max<int>(text.right, 200);
-        textHeight = std::min<int>(text.bottom, tallest);
+    const TextBox text = measure(dc, font, *state.request, textLimit(state.owner));
+    std::vector<SIZE> buttons;
+    for (const auto& [id, caption] : state.request->buttons) {
+        buttons.push_back(buttonSize(dc, caption));
     }
-    if (scrolls) {
-        // the view's frame, scroll bar and margins around the wrapped text
-        const int frame = 2 * GetSystemMetrics(SM_CXEDGE);
-        const int around = frame + 2 * textViewPadding;
-        const int inner = widest - around - GetSystemMetrics(SM_CXVSCROLL);
-        textWidth = widest;
-        textHeight = std::min(tallest, textViewTextHeight(font, body, inner) + around);
-    }
-
-    const int iconSize = GetSystemMetrics(SM_CXICON);
-    const SIZE ok = buttonSize(dc, state.request->buttons[0].second);
-    const SIZE cancel = buttonSize(dc, state.request->buttons[1].second);
     SelectObject(dc, old);
     ReleaseDC(dialog, dc);
+    return geometry(text, GetSystemMetrics(SM_CXICON), buttons);
+}
 
-    const int clientWidth = std::max<int>(margin + iconSize + margin + textWidth + margin,
-                                          margin + ok.cx + 8 + cancel.cx + margin);
-    const int textTop = margin;
-    const int buttonsTop = margin + std::max(iconSize, textHeight) + margin;
-    const int clientHeight = buttonsTop + std::max(ok.cy, cancel.cy) + margin;
+HWND child(HWND dialog, HFONT font, const wchar_t* cls, const wchar_t* caption, DWORD style,
+           const RECT& r, int id) {
+    HWND c =
+        CreateWindowExW(0, cls, caption, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, dialog,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(), nullptr);
+    SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return c;
+}
 
-    const auto child = [&](const wchar_t* cls, const wchar_t* caption, DWORD style, DWORD ex, int x,
-                           int y, int w, int h, int id) {
-        HWND c =
-            CreateWindowExW(ex, cls, caption, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(), nullptr);
-        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        return c;
-    };
-    HWND icon = child(L"STATIC", L"", SS_ICON, 0, margin, margin, iconSize, iconSize, iconId);
+// The icon, the text and the buttons; the default button is returned, to take the focus.
+HWND makeChildren(HWND dialog, HFONT font, const ReportRequest& request, const Geometry& g) {
+    const RECT iconAt{margin, margin, margin + g.iconSize, margin + g.iconSize};
+    HWND icon = child(dialog, font, L"STATIC", L"", SS_ICON, iconAt, iconId);
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
-    if (scrolls) {
-        HWND view = createTextView(dialog, bodyId, font, body, margin + iconSize + margin, textTop,
-                                   textWidth, textHeight);
-        if (!view) {
-            throw Exception("The error report could not be shown");
-        }
-    } else {
-        child(L"STATIC", crlf.c_str(), SS_LEFT | SS_NOPREFIX, 0, margin + iconSize + margin,
-              textTop, textWidth, textHeight, bodyId);
+    const RECT textAt{g.textAt.x, g.textAt.y, g.textAt.x + g.text.width,
+                      g.textAt.y + g.text.height};
+    if (!g.text.scrolls) {
+        child(dialog, font, L"STATIC", request.textWithCrLf.c_str(), SS_LEFT | SS_NOPREFIX, textAt,
+              bodyId);
+    } else if (!createTextView(dialog, bodyId, font, request.text, textAt.left, textAt.top,
+                               g.text.width, g.text.height)) {
+        throw Exception("The error report could not be shown");
     }
-    const int cancelLeft = clientWidth - margin - cancel.cx;
-    const int okLeft = cancelLeft - 8 - ok.cx;
-    HWND okButton = child(L"BUTTON", state.request->buttons[0].second.c_str(),
-                          BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, okLeft, buttonsTop, ok.cx,
-                          ok.cy, state.request->buttons[0].first);
-    child(L"BUTTON", state.request->buttons[1].second.c_str(), BS_PUSHBUTTON | WS_TABSTOP, 0,
-          cancelLeft, buttonsTop, cancel.cx, cancel.cy, state.request->buttons[1].first);
+    HWND defaultButton = nullptr;
+    for (std::size_t i = 0; i < request.buttons.size(); ++i) {
+        const auto& [id, caption] = request.buttons[i];
+        const bool isDefault = id == IDOK;
+        HWND made = child(dialog, font, L"BUTTON", caption.c_str(),
+                          (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
+                              (i == 0 ? WS_GROUP : 0),
+                          g.buttons[i], id);
+        if (isDefault) {
+            defaultButton = made;
+        }
+    }
+    return defaultButton;
+}
 
-    // Over the window it belongs to, as the task dialog would be.
-    RECT outer{0, 0, clientWidth, clientHeight};
+// Sized to `client` and over the window it belongs to, as the task dialog would be.
+void place(HWND dialog, SIZE client, HWND owner) {
+    RECT outer{0, 0, client.cx, client.cy};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
     SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    placeOver(dialog, state.owner);
-    SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(state.request->buttons[0].first), 0);
-    SetFocus(okButton);
+    placeOver(dialog, owner);
+}
+
+void layOut(HWND dialog, const OwnDialog& state) {
+    HFONT font = messageFont();
+    const Geometry g = measureDialog(dialog, font, state);
+    HWND defaultButton = makeChildren(dialog, font, *state.request, g);
+    place(dialog, g.client, state.owner);
+    SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
+    SetFocus(defaultButton);
 }
 
 INT_PTR CALLBACK ownDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -275,8 +317,10 @@ INT_PTR CALLBACK ownDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         [] { return INT_PTR{FALSE}; });
 }
 
-int dialogId(ReportAnswer answer) {
-    return answer == ReportAnswer::Ok ? IDOK : IDCANCEL;
+// The system's answers: IDOK for the default button, IDCANCEL for the cancel one (Escape and
+// the close box answer IDCANCEL too).
+int dialogId(ButtonRole role) {
+    return role == ButtonRole::Default ? IDOK : IDCANCEL;
 }
 
 } // namespace
@@ -284,9 +328,12 @@ int dialogId(ReportAnswer answer) {
 ReportRequest reportRequest(const ErrorReport& report) {
     ReportRequest request;
     request.title = widen(report.title);
-    request.body = widen(report.body);
+    request.text = widen(reportText(report, "\n"));
+    if (request.text.size() <= measuredLength) {
+        request.textWithCrLf = widen(reportText(report, "\r\n"));
+    }
     for (const ReportButton& button : report.buttons) {
-        request.buttons.emplace_back(dialogId(button.answer), widen(button.caption));
+        request.buttons.emplace_back(dialogId(button.role), widen(button.caption));
     }
     return request;
 }
@@ -318,7 +365,7 @@ ReportAnswer askReport(HWND owner, const ErrorReport& report) {
         // The task dialog where the whole message fits on the screen with it; a longer one
         // in our dialog, which scrolls.
         TaskDialogIndirectFunction show = taskDialogFunction();
-        if (show && fitsTaskDialog(owner, request.body)) {
+        if (show && fitsTaskDialog(owner, request)) {
             return askWithTaskDialog(show, owner, request);
         }
         return askReportWithOwnDialog(owner, request);

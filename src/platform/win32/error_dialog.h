@@ -14,8 +14,12 @@ namespace platform::win32 {
 // The report in the window system's terms: UTF-16 texts, buttons by dialog id.
 struct ReportRequest {
     std::wstring title;
-    std::wstring body;                                 // lines separated by "\n"
-    std::vector<std::pair<int, std::wstring>> buttons; // id, caption; the first is the default
+    std::wstring text; // the whole report, lines separated by "\n" (the task dialog's)
+    // The same with "\r\n", for a static text and DrawText; only for a text short enough to
+    // be measured (a longer one scrolls in a view of its own).
+    std::wstring textWithCrLf;
+    // id, caption, in their order: IDOK for the default button, IDCANCEL for the cancel one
+    std::vector<std::pair<int, std::wstring>> buttons;
 };
 
 ReportRequest reportRequest(const ErrorReport& report);

@@ -1,5 +1,6 @@
 #include "platform/win32/text_view.h"
 
+#include "platform/text_wrap.h"
 #include "platform/win32/private.h"
 
 #include <algorithm>
@@ -58,51 +59,10 @@ private:
     std::array<std::unique_ptr<std::array<int, 256>>, 256> blocks_{};
 };
 
-bool isLowSurrogate(wchar_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// Where each line starts when `text` is wrapped to `width`: after each "\n", at the last
-// blank that keeps a line within the width, or, in a word longer than the width, before the
-// unit that would overflow it (never between the two halves of a surrogate pair).
+// Where each line of `text` starts, wrapped to `width` in the view's font.
 std::vector<std::uint32_t> wrap(const std::wstring& text, int width, CharWidths& widths) {
-    std::vector<std::uint32_t> starts{0};
-    const std::size_t n = text.size();
-    std::size_t lineStart = 0;
-    std::size_t breakAfterBlank = 0; // 0: none in this line
-    int x = 0;
-    for (std::size_t i = 0; i < n;) {
-        const wchar_t c = text[i];
-        if (c == L'\n') {
-            ++i;
-            starts.push_back(static_cast<std::uint32_t>(i));
-            lineStart = i;
-            breakAfterBlank = 0;
-            x = 0;
-            continue;
-        }
-        const int w = widths.advance(c, x);
-        if (x + w > width && i > lineStart) {
-            std::size_t next = breakAfterBlank > lineStart ? breakAfterBlank : i;
-            if (next == i && isLowSurrogate(c) && next - 1 > lineStart) {
-                --next;
-            }
-            starts.push_back(static_cast<std::uint32_t>(next));
-            lineStart = next;
-            breakAfterBlank = 0;
-            x = 0;
-            for (std::size_t k = next; k < i; ++k) {
-                x += widths.advance(text[k], x);
-            }
-            continue; // the same unit again, on the new line
-        }
-        x += w;
-        ++i;
-        if (c == L' ') {
-            breakAfterBlank = i;
-        }
-    }
-    return starts;
+    return platform::wrapLines(std::wstring_view(text), width,
+                               [&widths](wchar_t c, int x) { return widths.advance(c, x); });
 }
 
 struct View {
@@ -217,6 +177,88 @@ void paint(HWND window, View& view) {
     EndPaint(window, &ps);
 }
 
+// How far the view scrolls, the same from its scroll bar and from the keys.
+enum class Scroll { lineUp, lineDown, pageUp, pageDown, top, bottom };
+
+struct ScrollAction {
+    WORD bar;   // the scroll bar's request (WM_VSCROLL)
+    WPARAM key; // the key that does the same (WM_KEYDOWN)
+    Scroll scroll;
+};
+
+constexpr ScrollAction scrollActions[] = {
+    {SB_LINEUP, VK_UP, Scroll::lineUp},    {SB_LINEDOWN, VK_DOWN, Scroll::lineDown},
+    {SB_PAGEUP, VK_PRIOR, Scroll::pageUp}, {SB_PAGEDOWN, VK_NEXT, Scroll::pageDown},
+    {SB_TOP, VK_HOME, Scroll::top},        {SB_BOTTOM, VK_END, Scroll::bottom},
+};
+
+void scroll(HWND window, View& view, Scroll how) {
+    const int page = visibleLines(window, view);
+    switch (how) {
+    case Scroll::lineUp:
+        return scrollTo(window, view, view.top - 1);
+    case Scroll::lineDown:
+        return scrollTo(window, view, view.top + 1);
+    case Scroll::pageUp:
+        return scrollTo(window, view, view.top - page);
+    case Scroll::pageDown:
+        return scrollTo(window, view, view.top + page);
+    case Scroll::top:
+        return scrollTo(window, view, 0);
+    case Scroll::bottom:
+        return scrollTo(window, view, lineCount(view));
+    }
+}
+
+void scrollBarRequest(HWND window, View& view, WORD request) {
+    if (request == SB_THUMBTRACK || request == SB_THUMBPOSITION) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(window, SB_VERT, &info);
+        scrollTo(window, view, info.nTrackPos);
+        return;
+    }
+    for (const ScrollAction& action : scrollActions) {
+        if (action.bar == request) {
+            scroll(window, view, action.scroll);
+        }
+    }
+}
+
+void wheel(HWND window, View& view, WPARAM wParam) {
+    UINT perNotch = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+    scrollTo(window, view, view.top - notches * static_cast<int>(perNotch));
+}
+
+// Whether the key was the view's: a scrolling key, or Ctrl+C or Ctrl+Insert to copy.
+bool keyDown(HWND window, View& view, WPARAM key) {
+    for (const ScrollAction& action : scrollActions) {
+        if (action.key == key) {
+            scroll(window, view, action.scroll);
+            return true;
+        }
+    }
+    if ((key == 'C' || key == VK_INSERT) && GetKeyState(VK_CONTROL) < 0) {
+        copyAll(window, view);
+        return true;
+    }
+    return false;
+}
+
+LRESULT getText(const View& view, WPARAM capacity, LPARAM buffer) {
+    if (capacity == 0) {
+        return 0;
+    }
+    const std::size_t count = std::min<std::size_t>(view.text.size(), capacity - 1);
+    auto* out = reinterpret_cast<wchar_t*>(buffer);
+    std::copy_n(view.text.c_str(), count, out);
+    out[count] = L'\0';
+    return static_cast<LRESULT>(count);
+}
+
 LRESULT handle(HWND window, View& view, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
@@ -228,81 +270,17 @@ LRESULT handle(HWND window, View& view, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_ERASEBKGND:
         return 1; // painted in WM_PAINT
-    case WM_VSCROLL: {
-        const int page = visibleLines(window, view);
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(window, SB_VERT, &info);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            scrollTo(window, view, view.top - 1);
-            break;
-        case SB_LINEDOWN:
-            scrollTo(window, view, view.top + 1);
-            break;
-        case SB_PAGEUP:
-            scrollTo(window, view, view.top - page);
-            break;
-        case SB_PAGEDOWN:
-            scrollTo(window, view, view.top + page);
-            break;
-        case SB_TOP:
-            scrollTo(window, view, 0);
-            break;
-        case SB_BOTTOM:
-            scrollTo(window, view, lineCount(view));
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            scrollTo(window, view, info.nTrackPos);
-            break;
-        default:
-            break;
-        }
+    case WM_VSCROLL:
+        scrollBarRequest(window, view, LOWORD(wParam));
         return 0;
-    }
-    case WM_MOUSEWHEEL: {
-        UINT perNotch = 3;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
-        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-        scrollTo(window, view, view.top - notches * static_cast<int>(perNotch));
+    case WM_MOUSEWHEEL:
+        wheel(window, view, wParam);
         return 0;
-    }
-    case WM_KEYDOWN: {
-        const int page = visibleLines(window, view);
-        const bool control = GetKeyState(VK_CONTROL) < 0;
-        switch (wParam) {
-        case VK_UP:
-            scrollTo(window, view, view.top - 1);
+    case WM_KEYDOWN:
+        if (keyDown(window, view, wParam)) {
             return 0;
-        case VK_DOWN:
-            scrollTo(window, view, view.top + 1);
-            return 0;
-        case VK_PRIOR:
-            scrollTo(window, view, view.top - page);
-            return 0;
-        case VK_NEXT:
-            scrollTo(window, view, view.top + page);
-            return 0;
-        case VK_HOME:
-            scrollTo(window, view, 0);
-            return 0;
-        case VK_END:
-            scrollTo(window, view, lineCount(view));
-            return 0;
-        case 'C':
-        case VK_INSERT:
-            if (control) {
-                copyAll(window, view);
-                return 0;
-            }
-            break;
-        default:
-            break;
         }
         break;
-    }
     case WM_COPY:
         copyAll(window, view);
         return 0;
@@ -318,16 +296,8 @@ LRESULT handle(HWND window, View& view, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(view.text.size());
-    case WM_GETTEXT: {
-        if (wParam == 0) {
-            return 0;
-        }
-        const std::size_t count = std::min<std::size_t>(view.text.size(), wParam - 1);
-        auto* out = reinterpret_cast<wchar_t*>(lParam);
-        std::copy_n(view.text.c_str(), count, out);
-        out[count] = L'\0';
-        return static_cast<LRESULT>(count);
-    }
+    case WM_GETTEXT:
+        return getText(view, wParam, lParam);
     case WM_SETTEXT:
         return FALSE; // read-only
     case WM_GETFONT:
