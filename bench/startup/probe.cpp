@@ -536,6 +536,19 @@ int main(int argc, char* argv[]) {
             }
         }
         reads.emplace_back(tLastDamage, *last);
+        if (opt.verbose) {
+            // Which regions each read still lacks (0 is the title bar, then as given).
+            for (const auto& [t, img] : reads) {
+                std::fprintf(stderr, "%8.2f ms: unlike the end:", msSince(t0, t));
+                for (std::size_t i = 0; i < want.size(); ++i) {
+                    if (img.width != last->width || img.height != last->height ||
+                        !looksAlike(img, *last, want[i])) {
+                        std::fprintf(stderr, " %zu", i);
+                    }
+                }
+                std::fputc('\n', stderr);
+            }
+        }
         for (const auto& [t, img] : reads) {
             ++drawnReads;
             if (img.width == last->width && img.height == last->height &&
