@@ -17,8 +17,8 @@
 // it: the window's pixels are read back after every drawing until --settle-ms after the
 // first paint, and the fully drawn moment is the first read in which the title bar and every
 // region (client coordinates of a client area of W x H, the frame being the same on the
-// left, right and bottom) look as they do at the end. A few pixels a region may differ: the
-// caret blinks. A --yellow region must end up at least a quarter pure yellow, or the run
+// left, right and bottom) look as they do at the end. A column of pixels a region may
+// differ: the caret blinks. A --yellow region must end up at least a quarter pure yellow, or the run
 // fails: it shows that the window drawn is the one expected.
 
 #include <xcb/damage.h>
@@ -202,9 +202,10 @@ int differing(const Image& a, const Image& b, const Area& r) {
     return n;
 }
 
-// The caret, up to 3 pixels wide, may blink between two reads.
+// The caret, a column of pixels, may blink between two reads. A caption not yet drawn on
+// its background differs in more: the fewest, "Set", in about twice its height.
 bool looksAlike(const Image& a, const Image& b, const Area& r) {
-    return differing(a, b, r) <= 3 * (r.bottom - r.top);
+    return differing(a, b, r) <= r.bottom - r.top;
 }
 
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
