@@ -18,8 +18,8 @@
 // first paint, and the fully drawn moment is the first read in which the title bar and every
 // region (client coordinates of a client area of W x H, the frame being the same on the
 // left, right and bottom) look as they do at the end. A column of pixels a region may
-// differ: the caret blinks. A --yellow region must end up at least a quarter pure yellow, or the run
-// fails: it shows that the window drawn is the one expected.
+// differ: the caret blinks. A --yellow region must end up at least a quarter pure yellow,
+// or the run fails: it shows that the window drawn is the one expected.
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
