@@ -1,7 +1,9 @@
 // Starts one program and times it from process start to its first painted window, then
 // closes the window the way a user would and reports the process's peak memory.
 //
-//   bench_startup_probe [--title T] [--settle-ms N] [--timeout-ms N] [--verbose] -- PROGRAM ARGS...
+//   bench_startup_probe [--title T] [--settle-ms N] [--timeout-ms N] [--verbose]
+//                       [--client W,H --region L,T,W,H ... --yellow L,T,W,H ...]
+//                       -- PROGRAM ARGS...
 //
 // Prints one line of JSON. Nothing is added to the program under test: everything is
 // seen from outside, through the X server and the kernel.
@@ -10,6 +12,14 @@
 // first one after which the window's pixels, read back, show at least --min-colours
 // distinct colours is the first paint. A freshly mapped window is one flat colour (or the
 // screen below it); a drawn form has text, frames and fields.
+//
+// With --client and regions it also finds when the window was fully drawn, as a user sees
+// it: the window's pixels are read back after every drawing until --settle-ms after the
+// first paint, and the fully drawn moment is the first read in which the title bar and every
+// region (client coordinates of a client area of W x H, the frame being the same on the
+// left, right and bottom) look as they do at the end. A column of pixels a region may
+// differ: the caret blinks. A --yellow region must end up at least a quarter pure yellow,
+// or the run fails: it shows that the window drawn is the one expected.
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -21,6 +31,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -59,8 +71,29 @@ struct Options {
     int timeoutMs = 15000;
     int minColours = 16;
     bool verbose = false;
+    // Client size and the regions that must be drawn: left, top, width, height.
+    std::optional<std::pair<int, int>> client;
+    std::vector<std::array<int, 4>> regions;
+    std::vector<std::array<int, 4>> yellow;
     std::vector<char*> command;
 };
+
+// "a,b,c,d" with exactly `N` whole numbers.
+template <std::size_t N> std::array<int, N> numbers(std::string_view option, const char* text) {
+    std::array<int, N> out{};
+    const char* p = text;
+    for (std::size_t i = 0; i < N; ++i) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p || (i + 1 < N ? *end != ',' : *end != '\0')) {
+            fail(std::string(option) + " wants " + std::to_string(N) +
+                 " whole numbers separated by commas, not " + text);
+        }
+        out[i] = static_cast<int>(v);
+        p = end + 1;
+    }
+    return out;
+}
 
 Options parseOptions(int argc, char* argv[]) {
     Options o;
@@ -86,6 +119,13 @@ Options parseOptions(int argc, char* argv[]) {
             o.minColours = std::atoi(value());
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--client") {
+            const auto wh = numbers<2>(a, value());
+            o.client = std::pair{wh[0], wh[1]};
+        } else if (a == "--region") {
+            o.regions.push_back(numbers<4>(a, value()));
+        } else if (a == "--yellow") {
+            o.yellow.push_back(numbers<4>(a, value()));
         } else {
             fail("unknown option " + std::string(a));
         }
@@ -96,8 +136,76 @@ Options parseOptions(int argc, char* argv[]) {
     if (o.command.empty()) {
         fail("no program given (put it after --)");
     }
+    if (!o.client && !(o.regions.empty() && o.yellow.empty())) {
+        fail("--region and --yellow need --client");
+    }
     o.command.push_back(nullptr);
     return o;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+// Distinct colours in the image, counted up to `limit`.
+int colours(const Image& img, int limit) {
+    std::unordered_set<uint32_t> seen;
+    for (const uint32_t px : img.pixels) {
+        seen.insert(px);
+        if (static_cast<int>(seen.size()) >= limit) {
+            break;
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+// A rectangle of the window, clipped to it: left, top, right, bottom.
+struct Area {
+    int left, top, right, bottom;
+};
+
+// The window's own coordinates of the regions: the title bar, then each region given in
+// client coordinates.
+std::vector<Area> areas(const Options& o, const Image& img) {
+    const int frame = (img.width - o.client->first) / 2;
+    const int caption = img.height - o.client->second - frame;
+    if (frame < 0 || caption < 0) {
+        fail("the window is smaller than the client area given");
+    }
+    auto clip = [&](int l, int t, int w, int h) {
+        return Area{std::clamp(l, 0, img.width), std::clamp(t, 0, img.height),
+                    std::clamp(l + w, 0, img.width), std::clamp(t + h, 0, img.height)};
+    };
+    std::vector<Area> out{clip(0, 0, img.width, caption)};
+    for (const auto* list : {&o.regions, &o.yellow}) {
+        for (const auto& r : *list) {
+            out.push_back(clip(frame + r[0], caption + r[1], r[2], r[3]));
+        }
+    }
+    return out;
+}
+
+int differing(const Image& a, const Image& b, const Area& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            n += a.at(x, y) != b.at(x, y);
+        }
+    }
+    return n;
+}
+
+// The caret, a column of pixels, may blink between two reads. A caption not yet drawn on
+// its background differs in more: the fewest, "Set", in about twice its height.
+bool looksAlike(const Image& a, const Image& b, const Area& r) {
+    return differing(a, b, r) <= r.bottom - r.top;
 }
 
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -177,9 +285,9 @@ public:
         return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
-    // Distinct colours in the window's client area, counted up to `limit`; empty while
-    // the server cannot give the pixels (not viewable yet).
-    std::optional<int> colours(xcb_window_t w, int limit) {
+    // The window's pixels, 0xRRGGBB; empty while the server cannot give them (not viewable
+    // yet).
+    std::optional<Image> image(xcb_window_t w) {
         auto g = owned(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
         if (!g) {
             return std::nullopt;
@@ -192,19 +300,17 @@ public:
         }
         const uint8_t* data = xcb_get_image_data(img.get());
         const int length = xcb_get_image_data_length(img.get());
-        if (img->depth < 24 || length < 4) {
+        const std::size_t n = std::size_t{g->width} * g->height;
+        if (img->depth < 24 || length < 0 || static_cast<std::size_t>(length) < 4 * n) {
             fail("expected a 24- or 32-bit TrueColor screen");
         }
-        std::unordered_set<uint32_t> seen;
-        for (int i = 0; i + 3 < length; i += 4) {
+        Image out{g->width, g->height, std::vector<uint32_t>(n)};
+        for (std::size_t i = 0; i < n; ++i) {
             uint32_t px;
-            std::memcpy(&px, data + i, 4);
-            seen.insert(px & 0xffffffu);
-            if (static_cast<int>(seen.size()) >= limit) {
-                break;
-            }
+            std::memcpy(&px, data + 4 * i, 4);
+            out.pixels[i] = px & 0xffffffu;
         }
-        return static_cast<int>(seen.size());
+        return out;
     }
 
     // What the window manager's close button sends: the program decides how to close.
@@ -240,6 +346,20 @@ long statusField(pid_t pid, const char* field) {
         }
     }
     return -1;
+}
+
+// Resident pages of the process's own (private clean and dirty): what Windows counts as its
+// private working set.
+long privateKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    long sum = -1;
+    while (std::getline(in, line)) {
+        if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
+            sum = (sum < 0 ? 0 : sum) + std::atol(line.c_str() + line.find(':') + 1);
+        }
+    }
+    return sum;
 }
 
 struct Exit {
@@ -301,25 +421,41 @@ int main(int argc, char* argv[]) {
     };
 
     const int fd = xcb_get_file_descriptor(x.c());
+    const bool wantDrawn = opt.client.has_value();
     int damageEvents = 0;
     int paintColours = 0;
-    Clock::time_point tPaint{}, tChecked{};
+    Clock::time_point tPaint{}, tChecked{}, tLastDamage{};
+    // Every read of the window after the first paint, for the fully drawn moment.
+    std::vector<std::pair<Clock::time_point, Image>> reads;
+    // Drawing was reported (at `tDrawn`) since the window's pixels were last read.
+    bool drawn = false;
+    Clock::time_point tDrawn{};
+
     // Reads the pixels back after the server reported drawing at `t`; the first time the
     // form is there, `t` is when it was painted.
     auto check = [&](Clock::time_point t) {
-        const std::optional<int> n = x.colours(target, opt.minColours);
+        std::optional<Image> img = x.image(target);
+        const int n = img ? colours(*img, opt.minColours) : -1;
         if (opt.verbose) {
-            std::fprintf(stderr, "%8.2f ms: drawn into, %d colours\n", msSince(t0, t),
-                         n.value_or(-1));
+            std::fprintf(stderr, "%8.2f ms: drawn into, %d colours\n", msSince(t0, t), n);
         }
-        if (n && *n >= opt.minColours) {
+        if (tPaint == Clock::time_point{} && n >= opt.minColours) {
             tPaint = t;
             tChecked = Clock::now();
-            paintColours = *n;
+            paintColours = n;
+        }
+        if (wantDrawn && img && tPaint != Clock::time_point{}) {
+            reads.emplace_back(t, std::move(*img));
         }
     };
+    auto watching = [&] {
+        if (tPaint == Clock::time_point{}) {
+            return true;
+        }
+        return wantDrawn && Clock::now() < tPaint + std::chrono::milliseconds(opt.settleMs);
+    };
 
-    while (tPaint == Clock::time_point{}) {
+    while (watching()) {
         if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
             fail(target ? "the window was mapped but never drawn"
@@ -329,7 +465,7 @@ int main(int argc, char* argv[]) {
             fail("the program ended before it showed its window");
         }
         pollfd p{fd, POLLIN, 0};
-        poll(&p, 1, 5);
+        poll(&p, 1, 2);
         while (xcb_generic_event_t* raw = xcb_poll_for_event(x.c())) {
             const auto ev = owned(raw);
             const uint8_t type = ev->response_type & 0x7f;
@@ -340,7 +476,11 @@ int main(int argc, char* argv[]) {
                 xcb_damage_subtract(x.c(), e->damage, XCB_NONE, XCB_NONE);
                 if (target && e->drawable == target) {
                     ++damageEvents;
-                    check(t);
+                    tLastDamage = t;
+                    if (!drawn) {
+                        drawn = true;
+                        tDrawn = t;
+                    }
                 }
             } else if (type == XCB_CREATE_NOTIFY) {
                 const auto* e = reinterpret_cast<xcb_create_notify_event_t*>(ev.get());
@@ -357,14 +497,18 @@ int main(int argc, char* argv[]) {
                 for (const auto& [w, t] : created) {
                     consider(w);
                 }
-                if (target) {
+                if (target && !drawn) {
                     // Drawn before we knew which window it was (not seen so far).
-                    check(Clock::now());
+                    drawn = true;
+                    tDrawn = Clock::now();
                 }
             }
-            if (tPaint != Clock::time_point{}) {
-                break;
-            }
+        }
+        // One read for all the drawing reported together: the first paint is when the first
+        // drawing of the batch was reported.
+        if (target && drawn) {
+            drawn = false;
+            check(tDrawn);
         }
         if (xcb_connection_has_error(x.c())) {
             fail("lost the X connection");
@@ -372,9 +516,56 @@ int main(int argc, char* argv[]) {
     }
 
     // Let the program reach its idle state, then read its memory and close it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(opt.settleMs));
+    double drawnMs = -1;
+    int drawnReads = 0;
+    if (wantDrawn) {
+        const std::optional<Image> last = x.image(target);
+        if (!last) {
+            fail("the window could not be read at the end");
+        }
+        const std::vector<Area> want = areas(opt, *last);
+        for (std::size_t i = 0; i < opt.yellow.size(); ++i) {
+            const Area& r = want[want.size() - opt.yellow.size() + i];
+            long pure = 0;
+            for (int y = r.top; y < r.bottom; ++y) {
+                for (int px = r.left; px < r.right; ++px) {
+                    pure += last->at(px, y) == 0xffff00u;
+                }
+            }
+            if (4 * pure < static_cast<long>(r.right - r.left) * (r.bottom - r.top)) {
+                fail("yellow region " + std::to_string(i + 1) + " is not yellow at the end");
+            }
+        }
+        reads.emplace_back(tLastDamage, *last);
+        if (opt.verbose) {
+            // Which regions each read still lacks (0 is the title bar, then as given).
+            for (const auto& [t, img] : reads) {
+                std::fprintf(stderr, "%8.2f ms: unlike the end:", msSince(t0, t));
+                for (std::size_t i = 0; i < want.size(); ++i) {
+                    if (img.width != last->width || img.height != last->height ||
+                        !looksAlike(img, *last, want[i])) {
+                        std::fprintf(stderr, " %zu", i);
+                    }
+                }
+                std::fputc('\n', stderr);
+            }
+        }
+        for (const auto& [t, img] : reads) {
+            ++drawnReads;
+            if (img.width == last->width && img.height == last->height &&
+                std::all_of(want.begin(), want.end(),
+                            [&](const Area& r) { return looksAlike(img, *last, r); })) {
+                drawnMs = msSince(t0, t);
+                break;
+            }
+        }
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(opt.settleMs));
+    }
     const long hwm = statusField(pid, "VmHWM");
     const long rss = statusField(pid, "VmRSS");
+    const long anon = statusField(pid, "RssAnon");
+    const long uss = privateKb(pid);
     const auto tClose = Clock::now();
     x.requestClose(target);
     const std::optional<Exit> ex = reap(pid, std::chrono::milliseconds(opt.timeoutMs));
@@ -386,12 +577,14 @@ int main(int argc, char* argv[]) {
     const auto cpuMs = [](const timeval& tv) { return tv.tv_sec * 1e3 + tv.tv_usec / 1e3; };
 
     std::printf("{\"create_ms\": %.3f, \"map_ms\": %.3f, \"paint_ms\": %.3f, "
-                "\"check_ms\": %.3f, \"damage_events\": %d, \"colours\": %d, "
-                "\"vmhwm_kb\": %ld, \"vmrss_kb\": %ld, \"maxrss_kb\": %ld, "
+                "\"check_ms\": %.3f, \"drawn_ms\": %.3f, \"drawn_reads\": %d, "
+                "\"last_damage_ms\": %.3f, \"damage_events\": %d, \"colours\": %d, "
+                "\"vmhwm_kb\": %ld, \"vmrss_kb\": %ld, \"rssanon_kb\": %ld, "
+                "\"private_kb\": %ld, \"maxrss_kb\": %ld, "
                 "\"user_ms\": %.3f, \"sys_ms\": %.3f, \"close_ms\": %.3f, \"exit\": %d}\n",
                 msSince(t0, tCreate), msSince(t0, tMap), msSince(t0, tPaint),
-                msSince(tPaint, tChecked), damageEvents, paintColours, hwm, rss,
-                ex->usage.ru_maxrss, cpuMs(ex->usage.ru_utime), cpuMs(ex->usage.ru_stime),
-                msSince(tClose, tExit), code);
+                msSince(tPaint, tChecked), drawnMs, drawnReads, msSince(t0, tLastDamage),
+                damageEvents, paintColours, hwm, rss, anon, uss, ex->usage.ru_maxrss,
+                cpuMs(ex->usage.ru_utime), cpuMs(ex->usage.ru_stime), msSince(tClose, tExit), code);
     return code == 0 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // The yardstick for the Windows program's start-up: a bare Win32 window with the same
-// fifteen controls at the same places, in the same font and with the same manifest and build
-// flags, and nothing else - no stored layout, no icon, no accessible names, no task-bar
-// window, no error handling. Closing the window ends it.
+// fifteen controls at the same places, in the same font and with the same manifest, icon and
+// build flags, and nothing else - no stored layout, no accessible names, no task-bar window,
+// no error handling. Closing the window ends it.
 #include <windows.h>
 
 namespace {
@@ -49,6 +49,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     wc.lpszClassName = L"BareForm";
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     RegisterClassExW(&wc);
 
     constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;

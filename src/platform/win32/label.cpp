@@ -31,18 +31,19 @@ void TLabel::layoutColor(platform::Rgb color) {
         DeleteObject(brush_);
     }
     brush_ = CreateSolidBrush(color_);
-    InvalidateRect(Handle(), nullptr, TRUE);
+    repaint();
 }
 
 void TLabel::layoutTransparent(bool transparent) {
     transparent_ = transparent;
-    InvalidateRect(Handle(), nullptr, TRUE);
+    repaint();
 }
 
-void TLabel::layoutBounds(int left, int top, int /*width*/, int /*height*/) {
-    // Placed and fitted to its caption in one move.
-    const SIZE size = autoSize();
-    MoveWindow(Handle(), left, top, size.cx, size.cy, TRUE);
+void TLabel::repaint() {
+    // Not yet placed: it is drawn whole when it is first shown.
+    if (!placementDeferred()) {
+        InvalidateRect(Handle(), nullptr, TRUE);
+    }
 }
 
 SIZE TLabel::autoSize() const {
@@ -60,6 +61,9 @@ SIZE TLabel::autoSize() const {
 }
 
 void TLabel::fitCaption() {
+    if (placementDeferred()) {
+        return; // fitted when placed
+    }
     const SIZE size = autoSize();
     SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -21,15 +21,17 @@ public:
     void layoutCaption(const std::string& utf8) override { setCaption(utf8); }
     void layoutColor(platform::Rgb color) override;
     void layoutTransparent(bool transparent) override;
-    void layoutBounds(int left, int top, int width, int height) override;
 
     HBRUSH colorStatic(HDC dc) override;
 
 protected:
+    // Fitted to its caption: the stored size is the design font's.
+    SIZE placedSize(int /*width*/, int /*height*/) const override { return autoSize(); }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void fitCaption();
+    void repaint();
 
     std::string caption_;
     COLORREF color_ = 0;
