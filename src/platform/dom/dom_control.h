@@ -2,15 +2,14 @@
 #pragma once
 
 #include "platform/control.h"
+#include "platform/live.h"
 
 #include <string>
 
 class TForm;
 
-class TDomControl : public TControl {
+class TDomControl : public TControl, public platform::Live<TDomControl> {
 public:
-    TDomControl(const TDomControl&) = delete;
-    TDomControl& operator=(const TDomControl&) = delete;
     ~TDomControl() override;
 
     int element() const { return element_; }
@@ -22,6 +21,9 @@ public:
 
     // The page saw a click on the element.
     virtual void clicked() {}
+
+    // The control behind one of the page's elements, if ours.
+    static TDomControl* fromElement(int element);
 
 protected:
     TDomControl(TForm& owner, int kind);

@@ -41,9 +41,8 @@ TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
 
 void TForm::layoutTabOrder(const std::vector<TControl*>& order) {
     QWidget* previous = nullptr;
-    for (TControl* control : order) {
-        auto* widget = dynamic_cast<QWidget*>(control);
-        if (previous && widget) {
+    for (QWidget* widget : platform::controlsAs<QWidget>(order)) {
+        if (previous) {
             setTabOrder(previous, widget);
         }
         previous = widget;

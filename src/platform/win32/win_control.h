@@ -3,15 +3,18 @@
 #pragma once
 
 #include "platform/control.h"
+#include "platform/live.h"
 
 #include <windows.h>
 
 #include <string>
 
-class TWinControl : public TControl {
+// Every living control is listed (platform::Live), to tell ours from other windows and find
+// the control of a window: looked up so, not in a window property or the window's user data,
+// because Wine asks its server for every property read and every such write, and the form
+// asks at every paint.
+class TWinControl : public TControl, public platform::Live<TWinControl> {
 public:
-    TWinControl(const TWinControl&) = delete;
-    TWinControl& operator=(const TWinControl&) = delete;
     ~TWinControl() override;
 
     HWND Handle() const { return handle_; }
