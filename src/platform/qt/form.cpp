@@ -9,16 +9,6 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-void TForm::setLeft(int left) {
-    left_ = left;
-    move(left_, top_);
-}
-
-void TForm::setTop(int top) {
-    top_ = top;
-    move(left_, top_);
-}
-
 void TForm::layoutName(const std::string& name) {
     setObjectName(platform::qt::toQString(name));
 }

@@ -5,13 +5,14 @@
 namespace {
 
 // What an empty caption measures: the pixel each way and nothing between.
-constexpr SIZE emptyCaptionSize{1, 1};
+constexpr platform::Size emptyCaptionSize{1, 1};
 
 } // namespace
 
 // Made at the size of its empty caption, so that no resize follows.
 TLabel::TLabel(HWND parent)
-    : TWinControl(parent, L"STATIC", SS_LEFTNOWORDWRAP, 0, emptyCaptionSize) {}
+    : TWinControl(parent, L"STATIC", SS_LEFTNOWORDWRAP, 0,
+                  SIZE{emptyCaptionSize.width, emptyCaptionSize.height}) {}
 
 TLabel::~TLabel() {
     if (brush_) {
@@ -46,7 +47,7 @@ void TLabel::repaint() {
     }
 }
 
-SIZE TLabel::autoSize() const {
+platform::Size TLabel::captionSize() const {
     if (caption_.empty()) {
         return emptyCaptionSize;
     }
@@ -56,7 +57,7 @@ SIZE TLabel::autoSize() const {
         // DT_CALCRECT keeps trailing blanks; "&" marks the access key as when it is drawn.
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
                   DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_LEFT | DT_TOP);
-        return SIZE{r.right - r.left + 1, r.bottom - r.top + 1};
+        return platform::Size{r.right - r.left + 1, r.bottom - r.top + 1};
     });
 }
 
@@ -64,8 +65,8 @@ void TLabel::fitCaption() {
     if (placementDeferred()) {
         return; // fitted when placed
     }
-    const SIZE size = autoSize();
-    SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
+    const platform::Size size = captionSize();
+    SetWindowPos(Handle(), nullptr, 0, 0, size.width, size.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
