@@ -1,11 +1,10 @@
 // What the back ends' forms that own their controls share: the layout's name and place, the
-// controls in stored order, each of the back end's own control class, and the living forms.
+// controls in stored order, each of the back end's own control class.
 // The back end adds what its window system needs: the window, its place on the screen, the
 // making of a control and the tab order.
 #pragma once
 
 #include "platform/layout_form.h"
-#include "platform/live.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +13,7 @@
 namespace platform {
 
 // `Form` is the back end's TForm; `Control` the base of its controls.
-template <class Form, class Control> class FormBase : public LayoutForm, public Live<Form> {
+template <class Form, class Control> class FormBase : public LayoutForm {
 public:
     const std::string& Name() const { return name_; }
     // The outer top-left corner the layout gives, frame included, on the screen.
@@ -40,6 +39,8 @@ public:
 
 protected:
     FormBase() = default;
+    FormBase(const FormBase&) = delete;
+    FormBase& operator=(const FormBase&) = delete;
     // For the back end's destructor: the controls go before the window that holds theirs.
     void destroyControls() { controls_.clear(); }
 

@@ -47,13 +47,14 @@ std::unique_ptr<Control> makeControl(const ControlClass& controlClass, Args&&...
 // The controls of `order` as the back end's class `To` (its controls' base, or the window
 // system's widget), in the same order; any of another class is left out.
 template <class To> std::vector<To*> controlsAs(const std::vector<TControl*>& order) {
-    std::vector<To*> controls;
-    controls.reserve(order.size());
+    std::vector<To*> controls(order.size());
+    auto end = controls.begin();
     for (TControl* control : order) {
         if (auto* as = dynamic_cast<To*>(control)) {
-            controls.push_back(as);
+            *end++ = as;
         }
     }
+    controls.erase(end, controls.end());
     return controls;
 }
 

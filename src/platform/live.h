@@ -1,22 +1,29 @@
 // Every living object of a back end's class, in the order they were made: how a back end
-// finds its form or control behind a window system's handle or element.
+// finds its form or control behind a window system's handle or element. An object lists
+// itself with a member, `platform::Live<Class> live_{this};`, listed from then until the
+// member goes.
 #pragma once
 
-#include <algorithm>
 #include <vector>
 
 namespace platform {
 
+// The list of one class's objects; out of line, so that each class's list is no code of its
+// own.
+void listObject(std::vector<void*>& objects, void* object);
+void unlistObject(std::vector<void*>& objects, void* object) noexcept;
+
 template <class Object> class Live {
 public:
+    explicit Live(Object* object) : object_(object) { listObject(all(), object); }
+    ~Live() { unlistObject(all(), object_); }
     Live(const Live&) = delete;
     Live& operator=(const Live&) = delete;
 
     // The first living object for which `matches` holds, if any.
     template <class Matches> static Object* find(Matches&& matches) {
-        for (Live* live : all()) {
-            // Listed as the base: an object is listed before its own constructor runs.
-            auto* object = static_cast<Object*>(live);
+        for (void* listed : all()) {
+            auto* object = static_cast<Object*>(listed);
             if (matches(*object)) {
                 return object;
             }
@@ -24,15 +31,13 @@ public:
         return nullptr;
     }
 
-protected:
-    Live() { all().push_back(this); }
-    ~Live() { std::erase(all(), this); }
-
 private:
-    static std::vector<Live*>& all() {
-        static std::vector<Live*> objects;
+    static std::vector<void*>& all() {
+        static std::vector<void*> objects;
         return objects;
     }
+
+    Object* object_;
 };
 
 } // namespace platform

@@ -19,5 +19,6 @@ void TDomControl::layoutAccessibleName(const std::string& utf8) {
 }
 
 TDomControl* TDomControl::fromElement(int element) {
-    return find([&](const TDomControl& control) { return control.element() == element; });
+    return platform::Live<TDomControl>::find(
+        [&](const TDomControl& control) { return control.element() == element; });
 }

@@ -8,8 +8,10 @@
 
 class TForm;
 
-class TDomControl : public TControl, public platform::Live<TDomControl> {
+class TDomControl : public TControl {
 public:
+    TDomControl(const TDomControl&) = delete;
+    TDomControl& operator=(const TDomControl&) = delete;
     ~TDomControl() override;
 
     int element() const { return element_; }
@@ -29,6 +31,7 @@ protected:
     TDomControl(TForm& owner, int kind);
 
 private:
+    platform::Live<TDomControl> live_{this};
     int element_ = 0;
     std::string name_;
 };

@@ -35,5 +35,6 @@ void TForm::setTabOrder(const std::vector<TDomControl*>& order) {
 }
 
 TForm* TForm::fromElement(int element) {
-    return find([&](const TForm& form) { return form.element() == element; });
+    return platform::Live<TForm>::find(
+        [&](const TForm& form) { return form.element() == element; });
 }

@@ -4,6 +4,7 @@
 
 #include "platform/dom/dom_control.h"
 #include "platform/form_base.h"
+#include "platform/live.h"
 
 #include <memory>
 #include <string>
@@ -28,5 +29,6 @@ protected:
     void setTabOrder(const std::vector<TDomControl*>& order) override;
 
 private:
+    platform::Live<TForm> live_{this};
     int element_ = 0;
 };

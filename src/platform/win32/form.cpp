@@ -47,7 +47,7 @@ TForm::~TForm() {
 }
 
 TForm* TForm::fromHandle(HWND handle) {
-    return find([&](const TForm& form) { return form.handle_ == handle; });
+    return platform::Live<TForm>::find([&](const TForm& form) { return form.handle_ == handle; });
 }
 
 void TForm::place(int left, int top, int clientWidth, int clientHeight) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/form_base.h"
+#include "platform/live.h"
 #include "platform/win32/private.h"
 #include "platform/win32/win_control.h"
 
@@ -35,6 +36,7 @@ private:
     friend LRESULT CALLBACK platform::win32::formWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    platform::Live<TForm> live_{this};
     HWND handle_ = nullptr;
     std::vector<TWinControl*> tabOrder_;
     HWND savedFocus_ = nullptr;

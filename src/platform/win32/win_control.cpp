@@ -42,7 +42,8 @@ TWinControl* TWinControl::fromHandle(HWND handle) {
     if (!handle) {
         return nullptr;
     }
-    return find([&](const TWinControl& control) { return control.handle_ == handle; });
+    return platform::Live<TWinControl>::find(
+        [&](const TWinControl& control) { return control.handle_ == handle; });
 }
 
 HDC TWinControl::measuringDc() {

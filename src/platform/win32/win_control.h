@@ -9,12 +9,10 @@
 
 #include <string>
 
-// Every living control is listed (platform::Live), to tell ours from other windows and find
-// the control of a window: looked up so, not in a window property or the window's user data,
-// because Wine asks its server for every property read and every such write, and the form
-// asks at every paint.
-class TWinControl : public TControl, public platform::Live<TWinControl> {
+class TWinControl : public TControl {
 public:
+    TWinControl(const TWinControl&) = delete;
+    TWinControl& operator=(const TWinControl&) = delete;
     ~TWinControl() override;
 
     HWND Handle() const { return handle_; }
@@ -74,6 +72,11 @@ protected:
 private:
     static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Every living control is listed, to tell ours from other windows and find the control of
+    // a window: looked up so, not in a window property or the window's user data, because
+    // Wine asks its server for every property read and every such write, and the form asks at
+    // every paint.
+    platform::Live<TWinControl> live_{this};
     HWND handle_ = nullptr;
     WNDPROC systemProc_ = nullptr;
     std::string name_;
