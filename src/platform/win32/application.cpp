@@ -15,22 +15,8 @@ namespace {
 
 using platform::win32::state;
 
-// The task-bar entry is shown once the main window is drawn: when the event loop first finds
-// nothing to do, or by this timer at the latest, for a loop of someone else's (a report's).
-// Shown from a timer due at once, it could come between the window's painting and the system
-// putting that painting on the screen.
+// Shows the task-bar entry once the main window has painted: timers come after painting.
 constexpr UINT_PTR showEntryTimer = 1;
-constexpr UINT showEntryLatestMs = 250;
-
-void showEntry() {
-    if (state.entryPending) {
-        state.entryPending = false;
-        KillTimer(state.applicationWindow, showEntryTimer);
-        // Zero-size: showing it adds the task-bar entry and nothing else. That costs about as
-        // much as showing the main window, and the entry can come a moment after the window.
-        ShowWindow(state.applicationWindow, SW_SHOWNOACTIVATE);
-    }
-}
 
 // The task-bar entry's window: zero-size and so never seen, but it owns the program's
 // windows, and so carries their one entry, the title and the icon.
@@ -51,7 +37,8 @@ LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam,
                 break;
             case WM_TIMER:
                 if (wParam == showEntryTimer) {
-                    showEntry();
+                    KillTimer(window, showEntryTimer);
+                    ShowWindow(window, SW_SHOWNOACTIVATE);
                     return 0;
                 }
                 break;
@@ -130,11 +117,6 @@ void createApplicationEntry(const std::string& title) {
 
 void disconnect() {
     platform::win32::stopAccessibility();
-    state.entryPending = false;
-    if (state.measuringDc) {
-        DeleteDC(state.measuringDc);
-        state.measuringDc = nullptr;
-    }
     if (state.applicationWindow) {
         DestroyWindow(state.applicationWindow);
         state.applicationWindow = nullptr;
@@ -177,8 +159,10 @@ std::string loadResource(std::string_view name) {
 }
 
 void showMainForm(TForm& form) {
-    if (HWND appWindow = state.applicationWindow; appWindow && !IsWindowVisible(appWindow)) {
-        state.entryPending = SetTimer(appWindow, showEntryTimer, showEntryLatestMs, nullptr) != 0;
+    if (HWND appWindow = state.applicationWindow) {
+        // Zero-size: showing it adds the task-bar entry and nothing else. That costs about as
+        // much as showing the main window, and the entry can come a moment after the window.
+        SetTimer(appWindow, showEntryTimer, 0, nullptr);
     }
     ShowWindow(form.Handle(), SW_SHOWNORMAL);
     SetForegroundWindow(form.Handle());
@@ -190,10 +174,6 @@ void showMainForm(TForm& form) {
 int runEventLoop() {
     MSG msg{};
     for (;;) {
-        // Nothing waiting, not even a paint: the window is drawn.
-        if (state.entryPending && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            showEntry();
-        }
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             return static_cast<int>(msg.wParam);

@@ -26,6 +26,10 @@ int TEdit::heightForFont() const {
     return metrics.tmHeight + 2 * GetSystemMetrics(SM_CYEDGE) + 4;
 }
 
+void TEdit::layoutBounds(int left, int top, int width, int /*height*/) {
+    TWinControl::layoutBounds(left, top, width, heightForFont());
+}
+
 LRESULT TEdit::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETFOCUS:
@@ -52,9 +56,6 @@ LRESULT TEdit::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFONT: {
         const LRESULT result = callDefault(message, wParam, lParam);
-        if (placementDeferred()) {
-            return result; // sized when placed
-        }
         SetWindowPos(Handle(), nullptr, 0, 0, Width(), heightForFont(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         return result;

@@ -13,11 +13,9 @@ public:
     std::string utf8Text() const;
     void setUtf8Text(std::string_view text);
 
+    void layoutBounds(int left, int top, int width, int height) override;
+
 protected:
-    // The height follows the font; the width stays as given.
-    SIZE placedSize(int width, int /*height*/) const override {
-        return SIZE{width, heightForFont()};
-    }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -63,35 +63,29 @@ void TForm::layoutCaption(const std::string& utf8) {
 }
 
 std::unique_ptr<TWinControl> TForm::createControl(const platform::ControlClass& controlClass) {
-    auto control =
-        platform::makeControl<TWinControl, TLabel, TEdit, TButton>(controlClass, handle_);
-    // Placed and stacked once the tab order is known (setTabOrder): one move each.
-    control->deferPlacement();
-    return control;
+    // Stacked once the tab order is known (setTabOrder).
+    return platform::makeControl<TWinControl, TLabel, TEdit, TButton>(controlClass, handle_);
 }
 
 void TForm::setTabOrder(const std::vector<TWinControl*>& order) {
     tabOrder_ = order;
     // The dialog keys follow the windows' stacking from the top: the tab stops first, in
     // their order, then the other controls, each above those made before it. Nothing
-    // overlaps, so nothing on screen changes. Each control is placed in the same move that
-    // stacks it; the last one, at the bottom already, is only placed.
-    std::vector<TWinControl*> stacking(tabOrder_.begin(), tabOrder_.end());
+    // overlaps, so nothing on screen changes. Stacked in one pass from the top, the last
+    // is at the bottom without a move.
+    std::vector<HWND> stacking;
+    for (TWinControl* control : tabOrder_) {
+        stacking.push_back(control->Handle());
+    }
     for (auto it = controls().rbegin(); it != controls().rend(); ++it) {
         if (std::find(tabOrder_.begin(), tabOrder_.end(), it->get()) == tabOrder_.end()) {
-            stacking.push_back(it->get());
+            stacking.push_back((*it)->Handle());
         }
     }
-    HWND above = HWND_TOP;
-    for (std::size_t i = 0; i < stacking.size(); ++i) {
-        stacking[i]->placeStacked(i + 1 < stacking.size() ? above : nullptr);
-        above = stacking[i]->Handle();
-    }
-    // Any control the tab order did not reach (none, when it came from the layout).
-    for (const auto& control : controls()) {
-        if (control->placementDeferred()) {
-            control->placeStacked(nullptr);
-        }
+    HWND after = HWND_TOP;
+    for (std::size_t i = 0; i + 1 < stacking.size(); ++i) {
+        SetWindowPos(stacking[i], after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = stacking[i];
     }
 }
 

@@ -32,19 +32,18 @@ void TLabel::layoutColor(platform::Rgb color) {
         DeleteObject(brush_);
     }
     brush_ = CreateSolidBrush(color_);
-    repaint();
+    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void TLabel::layoutTransparent(bool transparent) {
     transparent_ = transparent;
-    repaint();
+    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TLabel::repaint() {
-    // Not yet placed: it is drawn whole when it is first shown.
-    if (!placementDeferred()) {
-        InvalidateRect(Handle(), nullptr, TRUE);
-    }
+void TLabel::layoutBounds(int left, int top, int /*width*/, int /*height*/) {
+    // Placed and fitted to its caption in one move.
+    const platform::Size size = captionSize();
+    MoveWindow(Handle(), left, top, size.width, size.height, TRUE);
 }
 
 platform::Size TLabel::captionSize() const {
@@ -62,9 +61,6 @@ platform::Size TLabel::captionSize() const {
 }
 
 void TLabel::fitCaption() {
-    if (placementDeferred()) {
-        return; // fitted when placed
-    }
     const platform::Size size = captionSize();
     SetWindowPos(Handle(), nullptr, 0, 0, size.width, size.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

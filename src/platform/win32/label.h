@@ -21,20 +21,15 @@ public:
     void layoutCaption(const std::string& utf8) override { setCaption(utf8); }
     void layoutColor(platform::Rgb color) override;
     void layoutTransparent(bool transparent) override;
+    void layoutBounds(int left, int top, int width, int height) override;
 
     HBRUSH colorStatic(HDC dc) override;
 
 protected:
-    // Fitted to its caption: the stored size is the design font's.
-    SIZE placedSize(int /*width*/, int /*height*/) const override {
-        const platform::Size size = captionSize();
-        return SIZE{size.width, size.height};
-    }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void fitCaption();
-    void repaint();
 
     std::string caption_;
     COLORREF color_ = 0;

@@ -15,11 +15,7 @@ struct BackendState {
     // The hidden owner window of the task-bar entry; null before the application is
     // initialised.
     HWND applicationWindow = nullptr;
-    // Its showing waits until the main window is drawn.
-    bool entryPending = false;
     HFONT font = nullptr;
-    // Where texts are measured; made at the first measurement.
-    HDC measuringDc = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
 };
@@ -35,15 +31,6 @@ inline HINSTANCE instance() {
 // The system's message font, which every window and control of the program takes.
 inline HFONT messageFont() {
     return state.font ? state.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-// A device context of the screen's kind, for measuring text in a font: the same sizes as a
-// window's, without asking the window system for one at every measurement.
-inline HDC measuringDc() {
-    if (!state.measuringDc) {
-        state.measuringDc = CreateCompatibleDC(nullptr);
-    }
-    return state.measuringDc;
 }
 
 inline HWND applicationWindow() {

@@ -46,10 +46,6 @@ TWinControl* TWinControl::fromHandle(HWND handle) {
         [&](const TWinControl& control) { return control.handle_ == handle; });
 }
 
-HDC TWinControl::measuringDc() {
-    return platform::win32::measuringDc();
-}
-
 int TWinControl::Width() const {
     const RECT r = boundsInParent(handle_);
     return r.right - r.left;
@@ -61,24 +57,7 @@ void TWinControl::layoutAccessibleName(const std::string& utf8) {
 }
 
 void TWinControl::layoutBounds(int left, int top, int width, int height) {
-    bounds_ = RECT{left, top, width, height};
-    hasBounds_ = true;
-    if (!deferred_) {
-        const SIZE size = placedSize(width, height);
-        MoveWindow(handle_, left, top, size.cx, size.cy, TRUE);
-    }
-}
-
-void TWinControl::placeStacked(HWND above) {
-    deferred_ = false;
-    UINT flags = SWP_NOACTIVATE | (above ? 0 : SWP_NOZORDER);
-    SIZE size{};
-    if (hasBounds_) {
-        size = placedSize(bounds_.right, bounds_.bottom);
-    } else {
-        flags |= SWP_NOMOVE | SWP_NOSIZE;
-    }
-    SetWindowPos(handle_, above, bounds_.left, bounds_.top, size.cx, size.cy, flags);
+    MoveWindow(handle_, left, top, width, height, TRUE);
 }
 
 LRESULT TWinControl::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

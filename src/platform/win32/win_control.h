@@ -23,14 +23,6 @@ public:
     void layoutBounds(int left, int top, int width, int height) override;
     void layoutAccessibleName(const std::string& utf8) override;
 
-    // While the form lays out its controls it places each once, with its stacking
-    // (placeStacked), rather than at every value the layout gives.
-    void deferPlacement() { deferred_ = true; }
-    bool placementDeferred() const { return deferred_; }
-    // Placed where the layout put it, right under `above` (HWND_TOP: at the top), or where
-    // it is in the stacking if `above` is null.
-    void placeStacked(HWND above);
-
     // The control behind one of the form's child windows, if it is one of ours.
     static TWinControl* fromHandle(HWND handle);
 
@@ -45,24 +37,12 @@ protected:
     // The control's own handling of its window's messages; the rest goes to the system.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT callDefault(UINT message, WPARAM wParam, LPARAM lParam);
-    // The size the control takes at a place given as `width` x `height`.
-    virtual SIZE placedSize(int width, int height) const { return SIZE{width, height}; }
 
-    // The application's device context for measuring text; null if none could be made.
-    static HDC measuringDc();
-
-    // Runs `measure` on a device context that holds the control's font: the application's
-    // measuring one, or the window's own when that could not be made.
+    // Runs `measure` on a device context that holds the control's font.
     template <class Measure> auto withFont(Measure&& measure) const {
-        HFONT font = reinterpret_cast<HFONT>(SendMessageW(handle_, WM_GETFONT, 0, 0));
-        if (HDC dc = measuringDc()) {
-            const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-            auto result = measure(dc);
-            SelectObject(dc, old);
-            return result;
-        }
         HDC dc = GetDC(handle_);
-        const HGDIOBJ old = SelectObject(dc, font);
+        const HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle_, WM_GETFONT, 0, 0)));
         auto result = measure(dc);
         SelectObject(dc, old);
         ReleaseDC(handle_, dc);
@@ -81,8 +61,4 @@ private:
     WNDPROC systemProc_ = nullptr;
     std::string name_;
     std::string accessibleName_;
-    // The place the layout gave, kept while the placement is deferred.
-    RECT bounds_{};
-    bool hasBounds_ = false;
-    bool deferred_ = false;
 };
