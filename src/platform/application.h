@@ -73,7 +73,6 @@ public:
     // destructor leaves whatever is still there alone.
     void destroy();
 
-    bool initialized() const { return initialized_; }
     bool terminated() const { return terminated_; }
     TForm* mainForm() const { return mainForm_; }
 

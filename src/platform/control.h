@@ -8,6 +8,17 @@
 #include <functional>
 #include <string>
 
+namespace platform {
+
+// A size in pixels.
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+} // namespace platform
+
 // The sender of an event.
 class TObject {
 public:

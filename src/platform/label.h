@@ -15,7 +15,8 @@ namespace platform {
 
 template <class Label>
 concept LabelClass = std::derived_from<Label, TControl> && requires(const Label& label) {
-    label.autoSize();
+    // The size its caption takes, as above.
+    { label.captionSize() } -> std::same_as<Size>;
 };
 
 } // namespace platform

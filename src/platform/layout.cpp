@@ -21,29 +21,12 @@ constexpr NamedColour colours[] = {
     {"clSilver", {192, 192, 192}},
 };
 
-// The most properties an object can have and still be valid: the geometry and those of the
-// class that takes most.
-std::size_t mostProperties() {
-    std::size_t most = formProperties().size();
-    for (const ControlClass& c : controlClasses()) {
-        most = std::max(most, c.properties.size());
-    }
-    return geometryProperties().size() + most;
-}
-
 class Reader {
 public:
-    Reader(std::string_view text, std::string_view source)
-        : text_(text), source_(source), mostProperties_(mostProperties()) {}
+    Reader(std::string_view text, std::string_view source) : text_(text), source_(source) {}
 
-    // Out of line and with nothing of its own to destroy: in the browser build a call made
-    // while something must be destroyed on an exception goes out to JavaScript and back, and
-    // the reader makes hundreds of small calls. The layout is built in place for the same
-    // reason: no temporary objects or properties, nothing moved.
-    [[gnu::noinline]] void read(Layout& layout) {
-        // A valid control takes five lines at least (its header and its geometry).
-        layout.controls.reserve(
-            static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) / 5 + 1);
+    Layout read() {
+        Layout layout;
         LayoutObject* current = nullptr;
         while (nextLine()) {
             std::string_view rest = trim(line_);
@@ -74,6 +57,7 @@ public:
             failAt(std::max(lineNumber_, 1), "no form");
         }
         check(layout);
+        return layout;
     }
 
 private:
@@ -119,7 +103,7 @@ private:
         s = trim(s);
         std::size_t n = 0;
         if (s.empty() || !isIdentifierStart(s.front())) {
-            fail("expected ", what);
+            fail(std::string("expected ") + what);
         }
         while (n < s.size() && isIdentifierChar(s[n])) {
             ++n;
@@ -149,22 +133,20 @@ private:
         if (!trim(rest).empty()) {
             fail("unexpected text after the class");
         }
-        // As many as a valid object can have: none is moved while the object is read.
-        object.properties.reserve(mostProperties_);
     }
 
     void property(LayoutProperty& p, std::string_view rest) {
         p.line = lineNumber_;
         p.name = identifier(rest, "a property name");
         if (!take(rest, '=')) {
-            fail("expected \"=\" after ", p.name);
+            fail("expected \"=\" after " + p.name);
         }
         value(p.value, rest, p.name);
     }
 
     void value(LayoutValue& into, std::string_view s, const std::string& name) {
         if (s.empty()) {
-            fail("no value for ", name);
+            fail("no value for " + name);
         }
         if (s.front() == '"') {
             text(into.emplace<std::string>(), s);
@@ -178,7 +160,7 @@ private:
             long long n = 0;
             const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), n);
             if (error != std::errc() || end != s.data() + s.size()) {
-                fail("not a whole number: ", s);
+                fail("not a whole number: " + std::string(s));
             }
             into = n;
             return;
@@ -197,7 +179,7 @@ private:
                 return;
             }
         }
-        fail("unknown value: ", s);
+        fail("unknown value: " + std::string(s));
     }
 
     // The text between the quotes, taken a run of plain characters at a time.
@@ -237,10 +219,10 @@ private:
             if (c >= 'A' && c <= 'F') {
                 return c - 'A' + 10;
             }
-            fail("not a colour: ", s);
+            fail("not a colour: " + std::string(s));
         };
         if (s.size() != 7) {
-            fail("not a colour: ", s);
+            fail("not a colour: " + std::string(s));
         }
         const auto byte = [&](std::size_t at) {
             return static_cast<std::uint8_t>(hex(s[at]) * 16 + hex(s[at + 1]));
@@ -249,34 +231,34 @@ private:
     }
 
     // A repeated name or tab order is looked for among those before it: a layout holds a few
-    // dozen objects of a few properties each, and the check then allocates nothing.
+    // dozen objects of a few properties each.
     void checkObject(const LayoutObject& object, std::span<const PropertySpec> properties) {
         const auto& all = object.properties;
         for (auto p = all.begin(); p != all.end(); ++p) {
             const PropertySpec* known = findProperty(properties, p->name);
             if (!known) {
-                failAt(p->line, "a ", object.className, " has no property ", p->name);
+                failAt(p->line, "a " + object.className + " has no property " + p->name);
             }
             if (p->value.index() != static_cast<std::size_t>(known->type)) {
-                failAt(p->line, p->name, " takes ", valueTypeName(known->type));
+                failAt(p->line, p->name + " takes " + std::string(valueTypeName(known->type)));
             }
             if (std::any_of(all.begin(), p, [&](const LayoutProperty& earlier) {
                     return earlier.name == p->name;
                 })) {
-                failAt(p->line, p->name, " given twice for ", object.name);
+                failAt(p->line, p->name + " given twice for " + object.name);
             }
             if (const long long* n = std::get_if<long long>(&p->value)) {
                 if (*n < 0 && !known->mayBeNegative) {
-                    failAt(p->line, p->name, " may not be negative");
+                    failAt(p->line, p->name + " may not be negative");
                 }
                 if (*n > 1'000'000 || *n < -1'000'000) {
-                    failAt(p->line, p->name, " is out of range");
+                    failAt(p->line, p->name + " is out of range");
                 }
             }
         }
         for (const PropertySpec& g : geometryProperties()) {
             if (!object.find(g.name)) {
-                failAt(object.line, object.name, " has no ", g.name);
+                failAt(object.line, object.name + " has no " + std::string(g.name));
             }
         }
     }
@@ -291,13 +273,13 @@ private:
         for (auto control = controls.begin(); control != controls.end(); ++control) {
             const ControlClass* controlClass = findControlClass(control->className);
             if (!controlClass) {
-                failAt(control->line, "unknown control class ", control->className);
+                failAt(control->line, "unknown control class " + control->className);
             }
             if (control->name == layout.form.name ||
                 std::any_of(controls.begin(), control, [&](const LayoutObject& earlier) {
                     return earlier.name == control->name;
                 })) {
-                failAt(control->line, "a second object named ", control->name);
+                failAt(control->line, "a second object named " + control->name);
             }
             checkObject(*control, controlClass->properties);
             if (const LayoutProperty* tab = tabOrder(*control)) {
@@ -306,24 +288,19 @@ private:
                         const LayoutProperty* other = tabOrder(earlier);
                         return other && std::get<long long>(other->value) == position;
                     })) {
-                    failAt(tab->line, "TabOrder ", position, " given twice");
+                    failAt(tab->line, "TabOrder " + std::to_string(position) + " given twice");
                 }
             }
         }
     }
 
-    template <class... Parts>
-    [[noreturn, gnu::cold, gnu::noinline]] void fail(const Parts&... parts) {
-        failLayout(source_, lineNumber_, parts...);
-    }
-    template <class... Parts>
-    [[noreturn, gnu::cold, gnu::noinline]] void failAt(int line, const Parts&... parts) {
-        failLayout(source_, line, parts...);
+    [[noreturn]] void fail(std::string_view what) const { failAt(lineNumber_, what); }
+    [[noreturn]] void failAt(int line, std::string_view what) const {
+        throw ELayoutError(source_, line, what);
     }
 
     std::string_view text_;
     std::string_view source_;
-    std::size_t mostProperties_;
     std::string_view line_;
     std::size_t pos_ = 0;
     int lineNumber_ = 0;
@@ -339,9 +316,7 @@ const LayoutProperty* LayoutObject::find(std::string_view property) const noexce
 }
 
 Layout readLayout(std::string_view text, std::string_view source) {
-    Layout layout;
-    Reader(text, source).read(layout);
-    return layout;
+    return Reader(text, source).read();
 }
 
 } // namespace platform

@@ -7,7 +7,6 @@
 
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -36,28 +35,10 @@ struct Layout {
 class ELayoutError : public Exception {
 public:
     using Exception::Exception;
+    // "source:line: what"
+    ELayoutError(std::string_view source, int line, std::string_view what)
+        : Exception(std::string(source) + ':' + std::to_string(line) + ": " + std::string(what)) {}
 };
-
-// Throws the ELayoutError "source:line: " and the parts (texts and whole numbers). The message
-// is put together only when it fails, out of line, so the reader's own code stays small.
-inline void appendLayoutPart(std::string& message, std::string_view part) {
-    message += part;
-}
-template <class Number>
-requires std::is_integral_v<Number>
-void appendLayoutPart(std::string& message, Number number) {
-    message += std::to_string(number);
-}
-template <class... Parts>
-[[noreturn, gnu::cold, gnu::noinline]] void failLayout(std::string_view source, int line,
-                                                       const Parts&... parts) {
-    std::string message(source);
-    message += ':';
-    appendLayoutPart(message, line);
-    message += ": ";
-    (appendLayoutPart(message, parts), ...);
-    throw ELayoutError(std::move(message));
-}
 
 // Reads and checks a layout: its syntax, and against the schema (layout_schema.h) the control
 // classes, which properties each takes and of which type, the geometry every object must

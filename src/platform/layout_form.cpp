@@ -13,24 +13,19 @@ int integer(const LayoutObject& object, std::string_view name, int otherwise) {
 
 using TabOrder = std::vector<std::pair<long long, TControl*>>;
 
-// The stored object's name, place and properties given to its control. Out of line and with
-// nothing of its own to destroy: in the browser build a call made while something must be
-// destroyed on an exception goes out to JavaScript and back, and these are a dozen calls a
-// control.
-[[gnu::noinline]] void applyControl(TControl& control, const LayoutObject& object,
-                                    const ControlClass& controlClass, std::string_view source,
-                                    std::span<const Binding> bindings, TabOrder& tabOrder) {
+// The stored object's name, place and properties given to its control; its OnClick bound to
+// the form's method of that name.
+void applyControl(TControl& control, const LayoutObject& object, const ControlClass& controlClass,
+                  std::string_view source, std::span<const Binding> bindings, TabOrder& tabOrder) {
     control.layoutName(object.name);
     control.layoutBounds(integer(object, "Left", 0), integer(object, "Top", 0),
                          integer(object, "Width", 0), integer(object, "Height", 0));
     for (const LayoutProperty& p : object.properties) {
-        const PropertySpec* known = findProperty(controlClass.properties, p.name);
-        if (!known) {
-            failLayout(source, p.line, "a ", object.className, " has no property ", p.name);
-        }
-        switch (known->use) {
+        // The reader has checked every property against the class.
+        const PropertySpec& known = *findProperty(controlClass.properties, p.name);
+        switch (known.use) {
         case PropertyUse::Setter:
-            known->apply(control, p.value);
+            known.apply(control, p.value);
             break;
         case PropertyUse::TabOrder:
             tabOrder.emplace_back(std::get<long long>(p.value), &control);
@@ -41,7 +36,7 @@ using TabOrder = std::vector<std::pair<long long, TControl*>>;
                 std::find_if(bindings.begin(), bindings.end(),
                              [&](const Binding& b) { return b.method && b.name == name; });
             if (handler == bindings.end()) {
-                failLayout(source, p.line, "the form has no method ", name);
+                throw ELayoutError(source, p.line, "the form has no method " + name);
             }
             TControl* sender = &control;
             control.layoutOnClick([method = handler->method, sender] { method(sender); });
@@ -56,24 +51,24 @@ using TabOrder = std::vector<std::pair<long long, TControl*>>;
 }
 
 // Each field binding given its control, found by name among the stored objects; `created`
-// holds their controls in the same order. Out of line for the same reason as applyControl.
-[[gnu::noinline]] void bindFields(const Layout& layout, std::span<TControl* const> created,
-                                  std::string_view source, std::span<const Binding> bindings) {
+// holds their controls in the same order.
+void bindFields(const Layout& layout, const std::vector<TControl*>& created,
+                std::string_view source, std::span<const Binding> bindings) {
+    const auto& objects = layout.controls;
     for (const Binding& binding : bindings) {
         if (!binding.field) {
             continue;
         }
-        const auto& objects = layout.controls;
         const auto object =
             std::find_if(objects.begin(), objects.end(),
                          [&](const LayoutObject& o) { return o.name == binding.name; });
         if (object == objects.end()) {
-            failLayout(source, layout.form.line, "no control named ", binding.name,
-                       " for the form's field");
+            throw ELayoutError(source, layout.form.line,
+                               "no control named " + binding.name + " for the form's field");
         }
         if (!binding.field(*created[static_cast<std::size_t>(object - objects.begin())])) {
-            failLayout(source, object->line, binding.name,
-                       " is not of the class of the form's field");
+            throw ELayoutError(source, object->line,
+                               binding.name + " is not of the class of the form's field");
         }
     }
 }
@@ -84,7 +79,8 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
                  std::string_view formClass, std::span<const Binding> bindings) {
     const LayoutObject& self = layout.form;
     if (self.className != formClass) {
-        failLayout(source, self.line, "the form is a ", self.className, ", not a ", formClass);
+        throw ELayoutError(source, self.line,
+                           "the form is a " + self.className + ", not a " + std::string(formClass));
     }
 
     form.layoutName(self.name);
@@ -92,25 +88,19 @@ void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source
                      integer(self, "ClientWidth", integer(self, "Width", 0)),
                      integer(self, "ClientHeight", integer(self, "Height", 0)));
     for (const LayoutProperty& p : self.properties) {
-        const PropertySpec* known = findProperty(formProperties(), p.name);
-        if (known && known->use == PropertyUse::Caption) {
+        if (findProperty(formProperties(), p.name)->use == PropertyUse::Caption) {
             form.layoutCaption(std::get<std::string>(p.value));
         }
     }
 
-    // Reserved: nothing is moved while the controls are made.
     std::vector<TControl*> created;
-    created.reserve(layout.controls.size());
     TabOrder tabOrder;
-    tabOrder.reserve(layout.controls.size());
     for (const LayoutObject& object : layout.controls) {
-        const ControlClass* controlClass = findControlClass(object.className);
-        if (!controlClass) {
-            failLayout(source, object.line, "unknown control class ", object.className);
-        }
-        TControl& control = form.layoutCreate(*controlClass);
+        // The reader has checked that the class is known.
+        const ControlClass& controlClass = *findControlClass(object.className);
+        TControl& control = form.layoutCreate(controlClass);
         created.push_back(&control);
-        applyControl(control, object, *controlClass, source, bindings, tabOrder);
+        applyControl(control, object, controlClass, source, bindings, tabOrder);
     }
 
     std::sort(tabOrder.begin(), tabOrder.end(),

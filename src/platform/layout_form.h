@@ -44,6 +44,20 @@ std::unique_ptr<Control> makeControl(const ControlClass& controlClass, Args&&...
     throw ELayoutError("no control class " + std::string(controlClass.name));
 }
 
+// The controls of `order` as the back end's class `To` (its controls' base, or the window
+// system's widget), in the same order; any of another class is left out.
+template <class To> std::vector<To*> controlsAs(const std::vector<TControl*>& order) {
+    std::vector<To*> controls(order.size());
+    auto end = controls.begin();
+    for (TControl* control : order) {
+        if (auto* as = dynamic_cast<To*>(control)) {
+            *end++ = as;
+        }
+    }
+    controls.erase(end, controls.end());
+    return controls;
+}
+
 // Reads the resource `resource` (from the executable), checks it, and applies it to `form`:
 // the form's own properties, then each control in stored order, then the bindings. Every
 // binding must find its control or handler, and every OnClick its handler; a layout that
@@ -51,7 +65,8 @@ std::unique_ptr<Control> makeControl(const ControlClass& controlClass, Args&&...
 void loadStoredLayout(LayoutForm& form, std::string_view resource, std::string_view formClass,
                       std::span<const Binding> bindings);
 
-// The same on a layout already read; for tests and the build-time check.
+// The same on a layout readLayout returned (and so checked against the schema); for tests
+// and the build-time check.
 void applyLayout(LayoutForm& form, const Layout& layout, std::string_view source,
                  std::string_view formClass, std::span<const Binding> bindings);
 

@@ -97,7 +97,7 @@ private slots:
             const QColor fill =
                 painted ? QColor((*painted)[0], (*painted)[1], (*painted)[2]) : QColor();
             QCOMPARE(label->Caption(), caption);
-            QCOMPARE(label->size(), label->autoSize());
+            QCOMPARE(label->size(), QSize(label->captionSize().width, label->captionSize().height));
             QCOMPARE(label->focusPolicy(), Qt::NoFocus);
             QCOMPARE(painted.has_value(), label->Color().isValid() && !label->Transparent());
             if (painted) {

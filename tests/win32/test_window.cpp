@@ -165,10 +165,10 @@ TEST_F(Win32Window, EveryControlAtItsPlaceWithItsCaptionAndColour) {
         const bool tabStop = (GetWindowLongPtrW(h, GWL_STYLE) & WS_TABSTOP) != 0;
         if (auto* label = dynamic_cast<TLabel*>(c)) {
             EXPECT_FALSE(tabStop);
-            const SIZE size = label->autoSize();
-            EXPECT_EQ(r.right - r.left, size.cx);
-            EXPECT_EQ(r.bottom - r.top, size.cy);
-            EXPECT_GT(size.cx, 1);
+            const platform::Size size = label->captionSize();
+            EXPECT_EQ(r.right - r.left, size.width);
+            EXPECT_EQ(r.bottom - r.top, size.height);
+            EXPECT_GT(size.width, 1);
             // What the user sees: the label's colour fills it to its right edge, over the
             // trailing blanks, or the window's own colour shows through.
             POINT corner{r.right - 2, r.bottom - 2};
@@ -196,7 +196,7 @@ TEST_F(Win32Window, EveryControlAtItsPlaceWithItsCaptionAndColour) {
     SIZE blank{};
     GetTextExtentPoint32W(dc, L" ", 1, &blank);
     ReleaseDC(form->Label5->Handle(), dc);
-    EXPECT_EQ(form->Label6->autoSize().cx - form->Label5->autoSize().cx, blank.cx);
+    EXPECT_EQ(form->Label6->captionSize().width - form->Label5->captionSize().width, blank.cx);
 }
 
 TEST_F(Win32Window, TabAndArrowsWalkTheTabOrderAndNeverALabel) {

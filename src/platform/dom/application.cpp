@@ -68,7 +68,7 @@ void showMainForm(TForm& form) {
 
 int runEventLoop() {
     while (!quitRequested) {
-        if (TDomControl* control = TForm::findControl(dom::srl_wait_event())) {
+        if (TDomControl* control = TDomControl::fromElement(dom::srl_wait_event())) {
             control->clicked();
         }
     }

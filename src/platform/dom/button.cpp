@@ -1,15 +1,8 @@
 #include "platform/dom/button.h"
 
-#include "platform/application.h"
 #include "platform/dom/private.h"
 
-TButton::TButton(TForm& owner) : TDomControl(owner, platform::dom::ElementKind::button) {}
-
-void TButton::click() {
-    if (onClick_) {
-        Application.guarded(onClick_);
-    }
-}
+TButton::TButton(TForm& owner) : ButtonBase(owner, platform::dom::ElementKind::button) {}
 
 void TButton::layoutCaption(const std::string& utf8) {
     platform::dom::setText(element(), utf8);

@@ -2,22 +2,18 @@
 // the space bar press it, and the arrow keys on it move the focus (page.js).
 #pragma once
 
+#include "platform/button_base.h"
 #include "platform/dom/dom_control.h"
 
-#include <functional>
 #include <string>
 
-class TButton : public TDomControl {
+class TButton : public platform::ButtonBase<TDomControl> {
 public:
     explicit TButton(TForm& owner);
 
-    // Calls the OnClick handler under the application's guard.
-    void click();
+    // As the page's click: the OnClick handler, under the application's guard.
+    void click() { callOnClick(); }
 
     void layoutCaption(const std::string& utf8) override;
-    void layoutOnClick(std::function<void()> handler) override { onClick_ = std::move(handler); }
-    void clicked() override { click(); }
-
-private:
-    std::function<void()> onClick_;
+    void clicked() override { callOnClick(); }
 };

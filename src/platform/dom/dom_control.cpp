@@ -33,3 +33,8 @@ void TDomControl::layoutBounds(int left, int top, int width, int height) {
 void TDomControl::layoutAccessibleName(const std::string& utf8) {
     platform::dom::srl_set_accessible_name(element_, utf8.data(), static_cast<int>(utf8.size()));
 }
+
+TDomControl* TDomControl::fromElement(int element) {
+    return platform::Live<TDomControl>::find(
+        [&](const TDomControl& control) { return control.element() == element; });
+}

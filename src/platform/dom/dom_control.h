@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/control.h"
+#include "platform/live.h"
 
 #include <string>
 
@@ -27,10 +28,14 @@ public:
     // The page saw a click on the element.
     virtual void clicked() {}
 
+    // The control behind one of the page's elements, if ours.
+    static TDomControl* fromElement(int element);
+
 protected:
     TDomControl(TForm& owner, platform::dom::ElementKind kind);
 
 private:
+    platform::Live<TDomControl> live_{this};
     int element_ = 0;
     std::string name_;
 };

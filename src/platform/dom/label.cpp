@@ -4,8 +4,8 @@
 
 TLabel::TLabel(TForm& owner) : TDomControl(owner, platform::dom::ElementKind::label) {}
 
-TLabel::Size TLabel::autoSize() const {
-    Size size;
+platform::Size TLabel::captionSize() const {
+    platform::Size size;
     platform::dom::srl_measure(element(), &size.width, &size.height);
     return size;
 }
@@ -16,8 +16,7 @@ void TLabel::layoutBounds(int left, int top, int /*width*/, int /*height*/) {
 }
 
 void TLabel::layoutCaption(const std::string& utf8) {
-    caption_ = utf8;
-    platform::dom::setText(element(), caption_);
+    platform::dom::setText(element(), utf8);
 }
 
 void TLabel::layoutColor(platform::Rgb color) {

@@ -11,14 +11,8 @@ class TLabel : public TDomControl {
 public:
     explicit TLabel(TForm& owner);
 
-    struct Size {
-        int width = 0;
-        int height = 0;
-    };
-
-    const std::string& Caption() const { return caption_; }
     // As the page lays it out: the caption as one line, plus one pixel each way.
-    Size autoSize() const;
+    platform::Size captionSize() const;
 
     void layoutBounds(int left, int top, int width, int height) override;
     void layoutCaption(const std::string& utf8) override;
@@ -28,7 +22,6 @@ public:
 private:
     void paint();
 
-    std::string caption_;
     platform::Rgb color_{};
     bool hasColor_ = false;
     bool transparent_ = true;

@@ -4,18 +4,14 @@
 
 #include <QKeyEvent>
 
-TButton::TButton(QWidget* parent) : TWidgetControl(parent) {
+TButton::TButton(QWidget* parent) : ButtonBase(parent) {
     setAutoDefault(false);
     setDefault(false);
+    connect(this, &QAbstractButton::clicked, this, [this] { callOnClick(); });
 }
 
 void TButton::layoutCaption(const std::string& utf8) {
     setText(platform::qt::toQString(utf8));
-}
-
-void TButton::layoutOnClick(std::function<void()> handler) {
-    connect(this, &QAbstractButton::clicked, this,
-            [handler = std::move(handler)] { Application.guarded(handler); });
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {

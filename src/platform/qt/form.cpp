@@ -9,16 +9,6 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-void TForm::setLeft(int left) {
-    left_ = left;
-    move(left_, top_);
-}
-
-void TForm::setTop(int top) {
-    top_ = top;
-    move(left_, top_);
-}
-
 void TForm::layoutName(const std::string& name) {
     setObjectName(platform::qt::toQString(name));
 }
@@ -41,9 +31,8 @@ TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
 
 void TForm::layoutTabOrder(const std::vector<TControl*>& order) {
     QWidget* previous = nullptr;
-    for (TControl* control : order) {
-        auto* widget = dynamic_cast<QWidget*>(control);
-        if (previous && widget) {
+    for (QWidget* widget : platform::controlsAs<QWidget>(order)) {
+        if (previous) {
             setTabOrder(previous, widget);
         }
         previous = widget;

@@ -14,8 +14,6 @@ public:
     // The outer top-left corner of the window, frame included, on the screen.
     int Left() const { return left_; }
     int Top() const { return top_; }
-    void setLeft(int left);
-    void setTop(int top);
 
     void layoutName(const std::string& name) override;
     void layoutPlace(int left, int top, int clientWidth, int clientHeight) override;

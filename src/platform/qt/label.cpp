@@ -33,7 +33,7 @@ void TLabel::setTransparent(bool transparent) {
     update();
 }
 
-QSize TLabel::autoSize() const {
+platform::Size TLabel::captionSize() const {
     if (caption_.isEmpty()) {
         return {1, 1};
     }
@@ -70,7 +70,8 @@ void TLabel::layoutColor(platform::Rgb color) {
 }
 
 void TLabel::fitCaption() {
-    resize(autoSize());
+    const platform::Size size = captionSize();
+    resize(size.width, size.height);
 }
 
 bool TLabel::event(QEvent* event) {

@@ -19,7 +19,8 @@ public:
     bool Transparent() const { return transparent_; }
     void setTransparent(bool transparent);
 
-    QSize autoSize() const;
+    // The caption as drawn on one line, plus one pixel each way.
+    platform::Size captionSize() const;
 
     void layoutBounds(int left, int top, int width, int height) override;
     void layoutCaption(const std::string& utf8) override;

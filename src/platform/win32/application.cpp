@@ -85,8 +85,6 @@ HICON loadIcon(int widthMetric, int heightMetric) {
 
 } // namespace
 
-namespace platform::win32 {} // namespace platform::win32
-
 namespace platform::backend {
 
 void connect(int /*argc*/, char* /*argv*/[]) {

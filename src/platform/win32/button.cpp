@@ -2,7 +2,7 @@
 
 #include "platform/win32/text.h"
 
-TButton::TButton(HWND parent) : TWinControl(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0) {}
+TButton::TButton(HWND parent) : ButtonBase(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0) {}
 
 void TButton::layoutCaption(const std::string& utf8) {
     SetWindowTextW(Handle(), platform::win32::widen(utf8).c_str());
@@ -10,12 +10,6 @@ void TButton::layoutCaption(const std::string& utf8) {
 
 void TButton::click() {
     SendMessageW(Handle(), BM_CLICK, 0, 0);
-}
-
-void TButton::clicked() {
-    if (onClick_) {
-        onClick_();
-    }
 }
 
 LRESULT TButton::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

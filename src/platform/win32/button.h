@@ -2,23 +2,19 @@
 // dialog keys.
 #pragma once
 
+#include "platform/button_base.h"
 #include "platform/win32/win_control.h"
 
-#include <functional>
-
-class TButton : public TWinControl {
+class TButton : public platform::ButtonBase<TWinControl> {
 public:
     explicit TButton(HWND parent);
 
+    // As the user's click: the system's BN_CLICKED comes back through the form.
     void click();
 
     void layoutCaption(const std::string& utf8) override;
-    void layoutOnClick(std::function<void()> handler) override { onClick_ = std::move(handler); }
-    void clicked() override;
+    void clicked() override { callOnClick(); }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    std::function<void()> onClick_;
 };

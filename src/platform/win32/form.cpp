@@ -6,17 +6,13 @@
 #include "platform/win32/text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr DWORD formStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The dialog keys (Tab, Shift+Tab) walk the controls of a window of this style.
 constexpr DWORD formExStyle = WS_EX_CONTROLPARENT;
-
-std::vector<TForm*>& forms() {
-    static std::vector<TForm*> all;
-    return all;
-}
 
 } // namespace
 
@@ -39,28 +35,22 @@ TForm::TForm() {
     if (!handle_) {
         throw Exception("The window could not be created");
     }
-    forms().push_back(this);
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(platform::win32::messageFont()),
                  FALSE);
 }
 
 TForm::~TForm() {
     tabOrder_.clear();
-    controls_.clear();
-    std::erase(forms(), this);
-    DestroyWindow(handle_);
+    destroyControls();
+    // No longer ours: the messages of its destruction go to the system alone.
+    DestroyWindow(std::exchange(handle_, nullptr));
 }
 
 TForm* TForm::fromHandle(HWND handle) {
-    const auto& all = forms();
-    const auto it =
-        std::find_if(all.begin(), all.end(), [&](TForm* f) { return f->handle_ == handle; });
-    return it == all.end() ? nullptr : *it;
+    return platform::Live<TForm>::find([&](const TForm& form) { return form.handle_ == handle; });
 }
 
-void TForm::layoutPlace(int left, int top, int clientWidth, int clientHeight) {
-    left_ = left;
-    top_ = top;
+void TForm::place(int left, int top, int clientWidth, int clientHeight) {
     // The layout gives the client area; the frame and title bar go around it.
     RECT outer{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&outer, formStyle, FALSE, formExStyle);
@@ -72,20 +62,13 @@ void TForm::layoutCaption(const std::string& utf8) {
     SetWindowTextW(handle_, platform::win32::widen(utf8).c_str());
 }
 
-TControl& TForm::layoutCreate(const platform::ControlClass& controlClass) {
-    // Stacked once the tab order is known (layoutTabOrder).
-    controls_.push_back(
-        platform::makeControl<TWinControl, TLabel, TEdit, TButton>(controlClass, handle_));
-    return *controls_.back();
+std::unique_ptr<TWinControl> TForm::createControl(const platform::ControlClass& controlClass) {
+    // Stacked once the tab order is known (setTabOrder).
+    return platform::makeControl<TWinControl, TLabel, TEdit, TButton>(controlClass, handle_);
 }
 
-void TForm::layoutTabOrder(const std::vector<TControl*>& order) {
-    tabOrder_.clear();
-    for (TControl* c : order) {
-        if (auto* control = dynamic_cast<TWinControl*>(c)) {
-            tabOrder_.push_back(control);
-        }
-    }
+void TForm::setTabOrder(const std::vector<TWinControl*>& order) {
+    tabOrder_ = order;
     // The dialog keys follow the windows' stacking from the top: the tab stops first, in
     // their order, then the other controls, each above those made before it. Nothing
     // overlaps, so nothing on screen changes. Stacked in one pass from the top, the last
@@ -94,7 +77,7 @@ void TForm::layoutTabOrder(const std::vector<TControl*>& order) {
     for (TWinControl* control : tabOrder_) {
         stacking.push_back(control->Handle());
     }
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    for (auto it = controls().rbegin(); it != controls().rend(); ++it) {
         if (std::find(tabOrder_.begin(), tabOrder_.end(), it->get()) == tabOrder_.end()) {
             stacking.push_back((*it)->Handle());
         }

@@ -1,7 +1,8 @@
 // The form on Win32: a top-level window owned by the application's task-bar window.
 #pragma once
 
-#include "platform/layout_form.h"
+#include "platform/form_base.h"
+#include "platform/live.h"
 #include "platform/win32/private.h"
 #include "platform/win32/win_control.h"
 
@@ -11,43 +12,32 @@
 #include <string>
 #include <vector>
 
-class TForm : public platform::LayoutForm {
+class TForm : public platform::FormBase<TForm, TWinControl> {
 public:
     TForm();
-    TForm(const TForm&) = delete;
-    TForm& operator=(const TForm&) = delete;
     ~TForm() override;
 
     HWND Handle() const { return handle_; }
-    const std::string& Name() const { return name_; }
-    // The outer top-left corner of the window, frame included, on the screen.
-    int Left() const { return left_; }
-    int Top() const { return top_; }
     // Where the keyboard goes when the form gets it: back to where the user left it, or to
     // the first control.
     HWND focusTarget() const;
 
-    void layoutName(const std::string& name) override { name_ = name; }
-    void layoutPlace(int left, int top, int clientWidth, int clientHeight) override;
     void layoutCaption(const std::string& utf8) override;
-    TControl& layoutCreate(const platform::ControlClass& controlClass) override;
-    void layoutTabOrder(const std::vector<TControl*>& order) override;
-
-    // The controls in stored order.
-    const std::vector<std::unique_ptr<TWinControl>>& controls() const { return controls_; }
 
     // The form behind a top-level window, if it is one of ours.
     static TForm* fromHandle(HWND handle);
+
+protected:
+    void place(int left, int top, int clientWidth, int clientHeight) override;
+    std::unique_ptr<TWinControl> createControl(const platform::ControlClass& controlClass) override;
+    void setTabOrder(const std::vector<TWinControl*>& order) override;
 
 private:
     friend LRESULT CALLBACK platform::win32::formWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    platform::Live<TForm> live_{this};
     HWND handle_ = nullptr;
-    std::string name_;
-    int left_ = 0;
-    int top_ = 0;
-    std::vector<std::unique_ptr<TWinControl>> controls_;
     std::vector<TWinControl*> tabOrder_;
     HWND savedFocus_ = nullptr;
 };

@@ -5,13 +5,14 @@
 namespace {
 
 // What an empty caption measures: the pixel each way and nothing between.
-constexpr SIZE emptyCaptionSize{1, 1};
+constexpr platform::Size emptyCaptionSize{1, 1};
 
 } // namespace
 
 // Made at the size of its empty caption, so that no resize follows.
 TLabel::TLabel(HWND parent)
-    : TWinControl(parent, L"STATIC", SS_LEFTNOWORDWRAP, 0, emptyCaptionSize) {}
+    : TWinControl(parent, L"STATIC", SS_LEFTNOWORDWRAP, 0,
+                  SIZE{emptyCaptionSize.width, emptyCaptionSize.height}) {}
 
 TLabel::~TLabel() {
     if (brush_) {
@@ -41,11 +42,11 @@ void TLabel::layoutTransparent(bool transparent) {
 
 void TLabel::layoutBounds(int left, int top, int /*width*/, int /*height*/) {
     // Placed and fitted to its caption in one move.
-    const SIZE size = autoSize();
-    MoveWindow(Handle(), left, top, size.cx, size.cy, TRUE);
+    const platform::Size size = captionSize();
+    MoveWindow(Handle(), left, top, size.width, size.height, TRUE);
 }
 
-SIZE TLabel::autoSize() const {
+platform::Size TLabel::captionSize() const {
     if (caption_.empty()) {
         return emptyCaptionSize;
     }
@@ -55,13 +56,13 @@ SIZE TLabel::autoSize() const {
         // DT_CALCRECT keeps trailing blanks; "&" marks the access key as when it is drawn.
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
                   DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_LEFT | DT_TOP);
-        return SIZE{r.right - r.left + 1, r.bottom - r.top + 1};
+        return platform::Size{r.right - r.left + 1, r.bottom - r.top + 1};
     });
 }
 
 void TLabel::fitCaption() {
-    const SIZE size = autoSize();
-    SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
+    const platform::Size size = captionSize();
+    SetWindowPos(Handle(), nullptr, 0, 0, size.width, size.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

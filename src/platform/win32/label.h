@@ -12,11 +12,11 @@ public:
     explicit TLabel(HWND parent);
     ~TLabel() override;
 
-    const std::string& Caption() const { return caption_; }
     void setCaption(std::string_view utf8);
     bool opaque() const { return brush_ && !transparent_; }
 
-    SIZE autoSize() const;
+    // The caption as drawn on one line, plus one pixel each way.
+    platform::Size captionSize() const;
 
     void layoutCaption(const std::string& utf8) override { setCaption(utf8); }
     void layoutColor(platform::Rgb color) override;

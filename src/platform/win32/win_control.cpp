@@ -2,18 +2,7 @@
 
 #include "platform/win32/private.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace {
-
-// Every control that lives, to tell ours from other windows and find the control of a window.
-// Looked up here, not in a window property or the window's user data: Wine asks its server
-// for every property read and every such write, and the form asks at every paint.
-std::vector<TWinControl*>& controls() {
-    static std::vector<TWinControl*> all;
-    return all;
-}
 
 RECT boundsInParent(HWND window) {
     RECT r{};
@@ -34,7 +23,6 @@ TWinControl::TWinControl(HWND parent, const wchar_t* windowClass, DWORD style, D
     }
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(platform::win32::messageFont()),
                  FALSE);
-    controls().push_back(this);
     systemProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProc)));
 }
@@ -48,17 +36,14 @@ TWinControl::~TWinControl() {
         SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
         DestroyWindow(handle_);
     }
-    std::erase(controls(), this);
 }
 
 TWinControl* TWinControl::fromHandle(HWND handle) {
     if (!handle) {
         return nullptr;
     }
-    const auto& all = controls();
-    const auto it = std::find_if(all.begin(), all.end(),
-                                 [&](const TWinControl* c) { return c->handle_ == handle; });
-    return it == all.end() ? nullptr : *it;
+    return platform::Live<TWinControl>::find(
+        [&](const TWinControl& control) { return control.handle_ == handle; });
 }
 
 int TWinControl::Width() const {

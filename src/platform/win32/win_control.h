@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/control.h"
+#include "platform/live.h"
 
 #include <windows.h>
 
@@ -51,6 +52,11 @@ protected:
 private:
     static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Every living control is listed, to tell ours from other windows and find the control of
+    // a window: looked up so, not in a window property or the window's user data, because
+    // Wine asks its server for every property read and every such write, and the form asks at
+    // every paint.
+    platform::Live<TWinControl> live_{this};
     HWND handle_ = nullptr;
     WNDPROC systemProc_ = nullptr;
     std::string name_;
