@@ -25,6 +25,8 @@ protected:
         }
     }
 
+    const std::function<void()>& onClick() const { return onClick_; }
+
 private:
     std::function<void()> onClick_;
 };

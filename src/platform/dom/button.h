@@ -12,8 +12,8 @@ public:
     explicit TButton(TForm& owner);
 
     // As the page's click: the OnClick handler, under the application's guard.
-    void click() { callOnClick(); }
+    void click();
 
     void layoutCaption(const std::string& utf8) override;
-    void clicked() override { callOnClick(); }
+    void clicked() override { click(); }
 };
