@@ -27,6 +27,11 @@ TForm::~TForm() {
     std::erase(allForms(), this);
 }
 
+void TForm::layoutName(const std::string& name) {
+    name_ = name;
+    platform::dom::srl_set_name(element_, name_.data(), static_cast<int>(name_.size()));
+}
+
 void TForm::layoutPlace(int left, int top, int clientWidth, int clientHeight) {
     left_ = left;
     top_ = top;

@@ -23,7 +23,7 @@ public:
     int Top() const { return top_; }
     const std::string& Caption() const { return caption_; }
 
-    void layoutName(const std::string& name) override { name_ = name; }
+    void layoutName(const std::string& name) override;
     void layoutPlace(int left, int top, int clientWidth, int clientHeight) override;
     void layoutCaption(const std::string& utf8) override;
     TControl& layoutCreate(const platform::ControlClass& controlClass) override;

@@ -13,6 +13,18 @@
   // The line that says the page cannot start stays only where no script may run.
   document.documentElement.classList.add('srl-started');
 
+  // The window is written into the page; the program takes it over once it runs. A press on
+  // one of its buttons before then is kept, in order, and carried out by the program as soon
+  // as it has taken the window over (page.js takes them from here). A key that presses a
+  // button clicks it too.
+  var early = window.srlatchEarly = { presses: [], taken: false };
+  document.addEventListener('click', function(event) {
+    var target = event.target;
+    if (early.taken || !target.closest) return;
+    var button = target.closest('.srl-page .srl-button');
+    if (button) early.presses.push(button);
+  }, true);
+
   // Runs `then` once the page's body is there (the failure may come before it is parsed).
   function withBody(then) {
     if (document.body) then();
