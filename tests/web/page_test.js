@@ -124,7 +124,7 @@ const stale = {
     ['aria-label="Reset (R)"', 'aria-label="Reset"'],
     ['</button></div></div>', '</button><button class="srl-button" type="button" id="srl-Button2">Old</button></div></div>'],
   ].reduce((t, [from, to]) => edit(t, from, to), text),
-  'form.css': (text) => [
+  'page.css': (text) => [
     ['#srl-Edit1{left: 11px;', '#srl-Edit1{left: 200px;'],
     ['#srl-Label3{left: 56px; top: 43px; background-color: rgb(255, 255, 0);', '#srl-Label3{left: 56px; top: 43px;'],
     ['#srl-Label1{left: 13px; top: 19px;', '#srl-Label1{left: 13px; top: 19px; background-color: rgb(0, 0, 255);'],

@@ -129,20 +129,19 @@ ${script}</script>")
 <link rel=\"manifest\" href=\"app.webmanifest\">")
     endif()
     # The policy comes first, so that it covers everything the page asks for. The window is
-    # in the page (its style in form.css) and drawn before any script has run. The wasm is
-    # asked for by the start script, which compiles it while the program's script still
-    # loads; both run in order once the page is parsed (the start script does not hold up
-    # the parser: measured, that held up the first frame).
+    # in the page, its style in the page's one style sheet, and drawn before any script has
+    # run. The start script runs once the page is parsed (it does not hold up the parser:
+    # measured, that held up the first frame); it asks for the wasm and compiles it, and adds
+    # the program's script once the window has been drawn (data-program).
     set(SRLATCH_PAGE_HEAD "<meta http-equiv=\"Content-Security-Policy\" content=\"${SRLATCH_PAGE_POLICY}\">
-<link rel=\"stylesheet\" href=\"page.css\">
-<link rel=\"stylesheet\" href=\"form.css\">${app_head}
-<script defer src=\"start.js\" data-name=\"${P_NAME}\" data-wasm=\"${output}.wasm\" data-worker=\"${worker}\"></script>
-<script defer src=\"${output}.js\"></script>")
+<link rel=\"stylesheet\" href=\"page.css\">${app_head}
+<script defer src=\"start.js\" data-name=\"${P_NAME}\" data-wasm=\"${output}.wasm\" data-program=\"${output}.js\" data-worker=\"${worker}\"></script>")
     configure_file(${SRLATCH_PAGE_SOURCES}/shell.html ${shell} @ONLY)
     file(READ ${shell} page)
     string(REPLACE "{{{ SCRIPT }}}" "" page "${page}")
     file(WRITE ${shell}.page "${page}")
-    srlatch_page_file(${css} ${P_DIR}/page.css)
+    # The page's style, the written window's rules after it (window.cmake).
+    srlatch_page_file(${css} ${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css)
     srlatch_page_file(${start} ${P_DIR}/start.js)
     set(finished ${P_DIR}/${output}.wasm.js)
     set(worker_args "")
@@ -151,7 +150,7 @@ ${script}</script>")
         set(worker_args -DWORKER=${worker} -DTEMPLATE=${SRLATCH_PAGE_SOURCES}/service-worker.js)
     endif()
     set(window ${CMAKE_CURRENT_BINARY_DIR}/${target}-window.json)
-    list(APPEND finished ${P_DIR}/${output}.html ${P_DIR}/form.css)
+    list(APPEND finished ${P_DIR}/${output}.html ${P_DIR}/page.css)
     if(P_WINDOW)
         list(APPEND finished ${window})
         set(write_window COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${SRLATCH_NODE_MODULES}
@@ -165,10 +164,11 @@ ${script}</script>")
     add_custom_command(OUTPUT ${finished}
         ${write_window}
         COMMAND ${CMAKE_COMMAND} -DWINDOW=${window} -DTEMPLATE=${shell}.page
-                -DPAGE=${P_DIR}/${output}.html -DSTYLE=${P_DIR}/form.css -P ${window_script}
+                -DPAGE=${P_DIR}/${output}.html -DSTYLE=${P_DIR}/page.css
+                -DBASE_STYLE=${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css -P ${window_script}
         COMMAND ${CMAKE_COMMAND} -DDIR=${P_DIR} -DWASM=${output}.wasm ${worker_args}
                 -P ${PROJECT_SOURCE_DIR}/cmake/web/site.cmake
-        DEPENDS ${target} $<TARGET_FILE:${target}> ${shell}.page ${P_DIR}/page.css
+        DEPENDS ${target} $<TARGET_FILE:${target}> ${shell}.page ${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css
                 ${SRLATCH_PAGE_SOURCES}/write-window.js ${window_script}
                 ${P_DIR}/start.js ${app_files} ${SRLATCH_PAGE_SOURCES}/service-worker.js
                 ${PROJECT_SOURCE_DIR}/cmake/web/site.cmake

@@ -1,7 +1,9 @@
 # Puts the window, as the program made it at build time (write-window.js: out.json), into a
-# page: its elements in place of the empty root, its title, and its style as a file of the
-# site (STYLE: a strict policy refuses inline style) or inline (no STYLE: the single file).
-#   cmake -DWINDOW=out.json -DTEMPLATE=page.html -DPAGE=out.html [-DSTYLE=form.css] -P window.cmake
+# page: its elements in place of the empty root, its title, and its style in the site's style
+# sheet, after the page's own BASE_STYLE (STYLE: a strict policy refuses inline style), or
+# inline (no STYLE: the single file).
+#   cmake -DWINDOW=out.json -DTEMPLATE=page.html -DPAGE=out.html
+#         [-DSTYLE=page.css -DBASE_STYLE=page's own.css] -P window.cmake
 file(READ ${WINDOW} json)
 string(JSON html GET "${json}" html)
 string(JSON css GET "${json}" css)
@@ -12,7 +14,8 @@ file(READ ${TEMPLATE} page)
 string(REPLACE "<div id=\"srlatch\"></div>" "${html}" page "${page}")
 string(REGEX REPLACE "<title>[^<]*</title>" "<title>${title}</title>" page "${page}")
 if(STYLE)
-    file(WRITE ${STYLE}.new "${css}")
+    file(READ ${BASE_STYLE} base)
+    file(WRITE ${STYLE}.new "${base}${css}")
     file(COPY_FILE ${STYLE}.new ${STYLE} ONLY_IF_DIFFERENT)
     file(REMOVE ${STYLE}.new)
 else()
