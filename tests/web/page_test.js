@@ -465,11 +465,14 @@ test('what is done before the program runs is kept: focus, tab order, typed text
       assert.equal(await focused(page), order[i], `Shift+Tab to ${order[i]}`);
     }
     await page.keyboard.type('0');
+    // Typed into an output box too: the press's answer replaces it.
+    await page.focus(box('Edit3'));
+    await page.keyboard.type('x');
     await page.click(BUTTON);
     await settle(page);
     assert.equal(await page.evaluate(() => performance.getEntriesByName('srlatch-window-shown').length), 0,
                  'the program has not run');
-    assert.deepEqual(await values(page), ['1', '0', '', '', '', '']);
+    assert.deepEqual(await values(page), ['1', '0', 'x', '', '', '']);
     release();
     await page.waitForFunction((q1) => document.querySelector(q1).value !== '', {}, box('Edit6'));
     assert.deepEqual(await values(page), ['1', '0', 'True', 'False', 'False', 'True']);

@@ -408,6 +408,8 @@ mergeInto(LibraryManager.library, {
     var form = SRLElements.elements[id];
     form.hidden = false;
     SRLElements.prune(form);
+    // From here on the program's texts go into the boxes, whatever was typed before.
+    SRLElements.elements.forEach(function(element) { if (element) element.srlTyped = false; });
     SRLElements.activeForm = id;
     SRLElements.takeEarly();
     // For the page's own timing (and the benchmark): when the window is there to be used.
