@@ -5,11 +5,13 @@
 //                                                          [--timing mark|watch]
 //
 // Bytes: every file of the site and the single page, as they are and gzipped (-9), and what
-// Chromium transferred for one load of the site. Ready: from the request to the first moment
-// a press has an effect (the window shown, the program waiting for input, and painted), set
-// against the first paint of a plain page holding the same fifteen controls and no script;
-// cold loads (a fresh browser context, no cache), interleaved, median of --loads, at full speed
-// and with the CPU slowed 4x. A press is then made for real to show that it had an effect.
+// Chromium transferred for one load of the site. Paint: from the request to the window's first
+// paint (it is written into the page), set against the first paint of a plain page holding
+// the same fifteen controls and no script, and the plain page against itself (A/A: the
+// harness's own spread). Ready: the first moment a press has an effect (the program has taken
+// the window over and waits for input, and the window is painted), as ms after that paint.
+// Cold loads (a fresh browser context, no cache), interleaved, median of --loads, at full
+// speed and with the CPU slowed 4x. A press is then made for real to show that it had an effect.
 // --against DIR loads another build's site (say, one of main) interleaved with these, so that
 // a change is measured side by side on the same machine at the same moment.
 // Firefox: the ready time at full speed (its automation cannot slow the CPU), and the report.
@@ -69,8 +71,13 @@ const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
+// Under /wk/ the pages come without their policy: WebKit's driver runs its scripts under the
+// page's own, which refuses them.
+const policy = /<meta http-equiv="Content-Security-Policy"[^>]*>\n?/;
 const server = http.createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname;
+  let name = new URL(req.url, 'http://x').pathname;
+  const withoutPolicy = name.startsWith('/wk/');
+  if (withoutPolicy) name = name.slice('/wk'.length);
   if (name === '/plain.html') {
     res.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' });
     res.end(plain);
@@ -81,7 +88,7 @@ const server = http.createServer((req, res) => {
   fs.readFile(path.join(dir, file === '/' ? 'index.html' : file), (err, data) => {
     if (err) { res.writeHead(404); res.end(); return; }
     res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'text/html', 'Cache-Control': 'no-store' });
-    res.end(data);
+    res.end(withoutPolicy && /\.html$|\/$/.test(name) ? data.toString('utf8').replace(policy, '') : data);
   });
 });
 
@@ -147,12 +154,13 @@ async function watchForTheWindow(page) {
 async function programReady(page) {
   await page.waitForFunction(() => performance.getEntriesByName('srlatch-window-shown').length);
   await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
-  const ready = await page.evaluate(() => Math.max(
-    performance.getEntriesByName('srlatch-window-shown')[0].startTime,
-    performance.getEntriesByName('first-contentful-paint')[0].startTime));
+  const [paint, ready] = await page.evaluate(() => {
+    const painted = performance.getEntriesByName('first-contentful-paint')[0].startTime;
+    return [painted, Math.max(performance.getEntriesByName('srlatch-window-shown')[0].startTime, painted)];
+  });
   await page.click('button.srl-button');
   await page.waitForSelector('dialog.srl-report[open]', { timeout: 5000 });
-  return ready;
+  return { paint, ready };
 }
 
 // One cold load: a fresh context, no cache. Returns ms from the request to ready.
@@ -167,15 +175,16 @@ async function load(browser, url, program, throttle) {
   cdp.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
   if (program === 'watch') await watchForTheWindow(page);
   await page.goto(url, { waitUntil: 'load' });
-  let ready;
+  let times;
   if (program) {
-    ready = await programReady(page);
+    times = await programReady(page);
   } else {
-    await page.waitForFunction(() => performance.getEntriesByName('first-paint').length);
-    ready = await page.evaluate(() => performance.getEntriesByName('first-paint')[0].startTime);
+    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
+    const paint = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+    times = { paint, ready: paint };
   }
   await context.close();
-  return { ready, transferred };
+  return { ...times, transferred };
 }
 
 // The same in Firefox, at full speed only (its automation has no CPU throttling); the server's
@@ -187,34 +196,65 @@ async function firefoxLoad(browser, url, program) {
   await page.goto(url, { waitUntil: 'load' });
   // Firefox gives the contentful paint only; the plain page's first paint is one.
   await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
-  let ready;
+  let times;
   if (program) {
-    ready = await programReady(page);
+    times = await programReady(page);
   } else {
-    ready = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+    const paint = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+    times = { paint, ready: paint };
   }
   await context.close();
-  return ready;
+  return times;
 }
 
 // The builds whose ready time is measured: label, address, how it is timed.
 const programsAt = (base) => (against
-  ? [['srlatch ready', `${base}/`, timing(site)], ['against ready', `${base}/against/`, timing(against)]]
-  : [['srlatch ready', `${base}/`, timing(site)]]);
+  ? [['srlatch', `${base}/`, timing(site)], ['against', `${base}/against/`, timing(against)]]
+  : [['srlatch', `${base}/`, timing(site)]]);
 
-async function firefoxReady(browser, base) {
-  const programs = programsAt(base);
-  const ready = Object.fromEntries(programs.map(([label]) => [label, []]));
+// Interleaved cold loads of every build and of the plain page twice (the A/A pair); prints
+// the paint ratios and the ready times.
+async function paintAndReady(title, programs, plainAt, loadOnce) {
+  const runs = Object.fromEntries(programs.map(([label]) => [label, []]));
   const bare = [];
-  for (const [, url, how] of programs) await firefoxLoad(browser, url, how); // not counted
+  const again = [];
+  for (const [, url, how] of programs) await loadOnce(url, how); // warm the browser itself, not counted
   for (let i = 0; i < loads; ++i) {
-    for (const [label, url, how] of programs) ready[label].push(await firefoxLoad(browser, url, how));
-    bare.push(await firefoxLoad(browser, `${base}/plain.html`, null));
+    for (const [label, url, how] of programs) runs[label].push(await loadOnce(url, how));
+    bare.push((await loadOnce(plainAt, null)).paint);
+    again.push((await loadOnce(plainAt, null)).paint);
   }
   const b = median(bare);
-  console.log(`\nFirefox, CPU 1x, ${loads} cold loads each, interleaved (ms from the request)`);
-  for (const [label, xs] of Object.entries(ready)) console.log(`${row(label, xs)}  ratio ${(median(xs) / b).toFixed(2)}`);
+  console.log(`\n${title}, ${loads} cold loads each, interleaved (ms from the request)`);
+  for (const [label, xs] of Object.entries(runs)) {
+    console.log(`${row(`${label} paint`, xs.map((x) => x.paint))}  ratio ${(median(xs.map((x) => x.paint)) / b).toFixed(2)}`);
+    console.log(`${row(`${label} ready-paint`, xs.map((x) => x.ready - x.paint))}`);
+  }
   console.log(row('plain first paint', bare));
+  console.log(`${row('plain again (A/A)', again)}  ratio ${(median(again) / b).toFixed(2)}`);
+  return runs;
+}
+
+async function firefoxReady(browser, base) {
+  await paintAndReady('Firefox, CPU 1x', programsAt(base), `${base}/plain.html`,
+                      (url, how) => firefoxLoad(browser, url, how));
+}
+
+// The same in WebKit (WebKitGTK's MiniBrowser through its WebDriver, tests/web/webdriver.js),
+// at full speed; one window, each load cold by the server's no-store.
+async function webkitLoad(browser, url, program) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
+  let times;
+  if (program) {
+    times = await programReady(page);
+  } else {
+    const paint = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+    times = { paint, ready: paint };
+  }
+  await page.close();
+  return times;
 }
 
 // From the press on the button (the mouse button's going down) to the report painted, with a
@@ -270,27 +310,17 @@ async function reportTimes(browser, base, firefox) {
     console.log(`bytes (${build})\n${sizes()}`);
     const programs = programsAt(base);
     for (const throttle of [1, 4]) {
-      const ready = Object.fromEntries(programs.map(([label]) => [label, []]));
-      const bare = [];
       const transferred = {};
-      for (const [, url, how] of programs) await load(browser, url, how, throttle); // warm the browser itself, not counted
-      for (let i = 0; i < loads; ++i) {
-        for (const [label, url, how] of programs) {
-          const p = await load(browser, url, how, throttle);
-          ready[label].push(p.ready);
-          transferred[label] = p.transferred;
-        }
-        bare.push((await load(browser, `${base}/plain.html`, null, throttle)).ready);
-      }
-      const b = median(bare);
-      console.log(`\nCPU ${throttle}x, ${loads} cold loads each, interleaved (ms from the request)`);
-      for (const [label, xs] of Object.entries(ready)) console.log(`${row(label, xs)}  ratio ${(median(xs) / b).toFixed(2)}`);
-      console.log(row('plain first paint', bare));
+      await paintAndReady(`Chromium, CPU ${throttle}x`, programs, `${base}/plain.html`, async (url, how) => {
+        const p = await load(browser, url, how, throttle);
+        if (how) transferred[programs.find((x) => x[1] === url)[0]] = p.transferred;
+        return p;
+      });
       for (const [label, bytes] of Object.entries(transferred)) {
-        console.log(`  (${label.replace(' ready', '')}: site transferred uncompressed: ${kb(bytes)})`);
+        console.log(`  (${label}: site transferred uncompressed: ${kb(bytes)})`);
       }
     }
-    await reportTimes(browser, base, false);
+    if (args.reports !== '0') await reportTimes(browser, base, false);
   } finally {
     await browser.close();
   }
@@ -298,10 +328,24 @@ async function reportTimes(browser, base, firefox) {
     const firefox = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true });
     try {
       await firefoxReady(firefox, base);
-      await reportTimes(firefox, base, true);
+      if (args.reports !== '0') await reportTimes(firefox, base, true);
     } finally {
       await firefox.close();
     }
+  }
+  const driver = '/usr/bin/WebKitWebDriver';
+  const miniBrowser = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu']
+    .map((lib) => `${lib}/webkit2gtk-4.1/MiniBrowser`).find((file) => fs.existsSync(file));
+  if (process.env.DISPLAY && fs.existsSync(driver) && miniBrowser) {
+    const webkit = await require(path.join(root, 'tests', 'web', 'webdriver.js')).launch({ driver, binary: miniBrowser });
+    try {
+      await paintAndReady('WebKit, CPU 1x', programsAt(`${base}/wk`), `${base}/wk/plain.html`,
+                          (url, how) => webkitLoad(webkit, url, how));
+    } finally {
+      await webkit.close();
+    }
+  } else {
+    console.log('\nWebKit: not measured (needs DISPLAY, WebKitWebDriver and MiniBrowser; run under tests/support/xdisplay.py run --)');
   }
   server.close();
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -23,7 +23,10 @@ public:
     // The controls in stored order.
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
-    void layoutName(const std::string& name) final { name_ = name; }
+    void layoutName(const std::string& name) final {
+        name_ = name;
+        named(name_);
+    }
     void layoutPlace(int left, int top, int clientWidth, int clientHeight) final {
         left_ = left;
         top_ = top;
@@ -44,6 +47,8 @@ protected:
     // For the back end's destructor: the controls go before the window that holds theirs.
     void destroyControls() { controls_.clear(); }
 
+    // The layout gave the window its name: a back end that finds its window by name takes it here.
+    virtual void named(const std::string& /*name*/) {}
     // The window at the layout's place, with its client area of that size.
     virtual void place(int left, int top, int clientWidth, int clientHeight) = 0;
     // A control of the class, on the form above those made before (makeControl).

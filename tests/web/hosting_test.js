@@ -228,7 +228,12 @@ for (const [name, address, expected, refusals] of starts) {
           return line.getBoundingClientRect().height > 0 && getComputedStyle(line).visibility === 'visible';
         });
         assert.match(await cannotLine(frame), expected);
-        assert.equal(await frame.$('.srl-form'), null, 'no window beside the sentence');
+        // The window written into the page may be there, but never seen beside the sentence.
+        const windowSeen = await frame.evaluate(() => {
+          const form = document.querySelector('.srl-form');
+          return !!form && form.getBoundingClientRect().height > 0 && getComputedStyle(form).visibility === 'visible';
+        });
+        assert.equal(windowSeen, false, 'no window beside the sentence');
       }
       if (pictures[name]) await page.screenshot({ path: shot(pictures[name]) });
       // Nothing of the page may be refused but what leaves it without its window.

@@ -61,6 +61,7 @@ function readLayout(file) {
   return { form: objects[0], controls: objects.slice(1) };
 }
 const layout = readLayout(options.layout);
+const changedLayout = readLayout(options['changed-layout']);
 
 // --- the step table every window test presses through: one row a q, S and R, with the four
 // outputs as Edit3 to Edit6 show them and the texts typed into Edit1 and Edit2
@@ -100,8 +101,35 @@ const input = (row) => `line ${row.line}: q=${word(row.q)} S=${word(row.s)} R=${
 // --- a static server for the two sites; it counts the requests for each path, and nothing it
 // serves is kept by the browser, so that every load asks for every file it uses.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
-const roots = { '/': options.site, '/failing/': path.dirname(options.failing) };
+// /held/: the site, its wasm held back until the test lets it go (the page before the program
+// runs); /stale/: the site's page as if written from another layout and not rebuilt;
+// /changed/: the program built from a changed layout.
+const roots = { '/': options.site, '/failing/': path.dirname(options.failing), '/held/': options.site,
+                '/stale/': options.site, '/changed/': options.changed };
 const requests = new Map();
+let wasmHeld = null;  // a promise the wasm's answer waits for, while set
+function holdWasm() {
+  let release;
+  wasmHeld = new Promise((resolve) => { release = resolve; });
+  return () => { wasmHeld = null; release(); };
+}
+// Each edit must find what it changes, or the stale page would be the page as built.
+function edit(text, from, to) {
+  assert.ok(text.includes(from), `the written page holds ${from}`);
+  return text.replace(from, to);
+}
+const stale = {
+  'index.html': (text) => [
+    ['>Set / Reset</button>', '>Press here</button>'],
+    ['aria-label="Reset (R)"', 'aria-label="Reset"'],
+    ['</button></div></div>', '</button><button class="srl-button" type="button" id="srl-Button2">Old</button></div></div>'],
+  ].reduce((t, [from, to]) => edit(t, from, to), text),
+  'page.css': (text) => [
+    ['#srl-Edit1{left: 11px;', '#srl-Edit1{left: 200px;'],
+    ['#srl-Label3{left: 56px; top: 43px; background-color: rgb(255, 255, 0);', '#srl-Label3{left: 56px; top: 43px;'],
+    ['#srl-Label1{left: 13px; top: 19px;', '#srl-Label1{left: 13px; top: 19px; background-color: rgb(0, 0, 255);'],
+  ].reduce((t, [from, to]) => edit(t, from, to), text),
+};
 // While set, the site's service worker is not served: the page's own requests are then all
 // there is to count (the worker fetches the site again for its offline copy).
 let withoutWorker = false;
@@ -112,10 +140,14 @@ const policy = /<meta http-equiv="Content-Security-Policy"[^>]*>\n?/;
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://127.0.0.1');
   requests.set(url.pathname, (requests.get(url.pathname) || 0) + 1);
-  const prefix = url.pathname.startsWith('/failing/') ? '/failing/' : '/';
+  const prefix = Object.keys(roots).find((p) => p !== '/' && url.pathname.startsWith(p)) || '/';
   let file = path.join(roots[prefix], decodeURIComponent(url.pathname.slice(prefix.length)));
-  if (url.pathname === '/') file = path.join(options.site, 'index.html');
-  fs.readFile(file, (error, data) => {
+  if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+  const held = path.extname(file) === '.wasm' && wasmHeld ? wasmHeld : Promise.resolve();
+  held.then(() => fs.readFile(file, (error, data) => {
+    if (!error && prefix === '/stale/' && stale[path.basename(file)]) {
+      data = stale[path.basename(file)](data.toString('utf8'));
+    }
     if (!error && withoutWorker && path.basename(file) === 'service-worker.js') error = true;
     if (!error && options.browser === 'webkit' && path.extname(file) === '.html') {
       data = data.toString('utf8').replace(policy, '');
@@ -128,7 +160,7 @@ const server = http.createServer((request, response) => {
     response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                               'Cache-Control': 'no-store' });
     response.end(data);
-  });
+  }));
 });
 
 let browser;
@@ -226,9 +258,10 @@ async function center(page, selector) {
   });
 }
 
+// The window once the program has taken it over (it is in the page before).
 async function openForm(url) {
   const page = await open(url);
-  await page.waitForSelector('.srl-form:not([hidden])');
+  await page.waitForFunction(() => performance.getEntriesByName('srlatch-window-shown').length > 0);
   return page;
 }
 
@@ -291,8 +324,8 @@ function shot(page, name) {
 }
 
 // --- the window
-test('the fifteen controls stand at their places with their captions and names', async () => {
-  const page = await openForm();
+// The window as the layout stores it: places, sizes, captions, colours, names, the focus.
+async function checkWindow(page, layout) {
   assert.equal(await page.title(), layout.form.Caption);
   const found = await page.$$eval('.srl-form, .srl-form > *', (elements) => elements.map((e) => {
     const r = e.getBoundingClientRect();
@@ -328,18 +361,44 @@ test('the fifteen controls stand at their places with their captions and names',
   // One more blank, one blank's width wider: the captions are measured as drawn.
   const not = controls.filter((c) => c.text.startsWith('НЕ'));
   assert.ok(not[1].width > not[0].width, 'the wider НЕ label');
-  assert.equal(await focused(page), names.Edit1, 'the focus starts in Set');
+  const first = layout.controls.filter((c) => c.TabOrder !== undefined).sort((a, b) => a.TabOrder - b.TabOrder)[0];
+  assert.equal(await focused(page), first.AccessibleName || first.Caption, 'the focus starts first in the tab order');
   if (options.browser === 'chromium') {
     // What a screen reader is given: the boxes by their names, the button by its caption.
     const tree = await page.accessibility.snapshot({ interestingOnly: true });
     const flat = [];
     const walk = (n) => { flat.push(`${n.role}:${n.name}`); (n.children || []).forEach(walk); };
     walk(tree);
-    for (const name of Object.values(names)) assert.ok(flat.includes(`textbox:${name}`), name);
-    assert.ok(flat.includes('button:Set / Reset'), flat.join(', '));
+    for (const c of layout.controls) {
+      if (c.className === 'TEdit') assert.ok(flat.includes(`textbox:${c.AccessibleName}`), c.AccessibleName);
+      if (c.className === 'TButton') assert.ok(flat.includes(`button:${c.Caption}`), flat.join(', '));
+    }
   }
-  await page.close();
-});
+}
+
+// The page as built, one written from another layout (the program sets it right), and the
+// page of a program built from a changed layout, before its program has run and after.
+for (const [name, url, layoutOf, held] of [
+  ['the page as built', '/', layout],
+  ['a page written from another layout, set right by the program', '/stale/', layout],
+  ['the page of a changed layout, before its program runs', '/changed/', changedLayout, true],
+  ['the page of a changed layout, once its program runs', '/changed/', changedLayout],
+]) {
+  test(`the fifteen controls stand at their places with their captions and names: ${name}`, async () => {
+    const release = held ? holdWasm() : null;
+    try {
+      const page = held ? await open(`${base}${url}`) : await openForm(`${base}${url}`);
+      await checkWindow(page, layoutOf);
+      if (held) {
+        assert.equal(await page.evaluate(() => performance.getEntriesByName('srlatch-window-shown').length), 0,
+                     'the program has not run');
+      }
+      await page.close();
+    } finally {
+      if (release) release();
+    }
+  });
+}
 
 test('Tab, Shift+Tab and the arrows on the button go round the tab order; Enter in a box does nothing', async () => {
   const page = await openForm();
@@ -381,6 +440,48 @@ test('Tab, Shift+Tab and the arrows on the button go round the tab order; Enter 
   assert.equal((await values(page))[0].length, 2);
   assert.deepEqual(await page.errors(), []);
   await page.close();
+});
+
+// Before the program runs (its wasm held back), the written window is used as it will be:
+// the focus in Set, Tab and Shift+Tab through the tab order, text typed, the button pressed;
+// once the program runs, the text is still there and the press is carried out.
+test('what is done before the program runs is kept: focus, tab order, typed text and a press', async () => {
+  const release = holdWasm();
+  let page;
+  try {
+    page = await open(`${base}/held/`);
+    // The page's first frames drawn (the focus is given to the written box as they are).
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const order = [names.Edit1, names.Edit2, names.Edit3, names.Edit4, names.Edit5, names.Edit6,
+                   'Set / Reset'];
+    assert.equal(await focused(page), order[0], 'the focus starts in Set');
+    await page.keyboard.type('1');
+    for (let i = 1; i < order.length; ++i) {
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(page), order[i], `Tab ${i}`);
+    }
+    for (let i = order.length - 2; i >= 1; --i) {
+      await shiftTab(page);
+      assert.equal(await focused(page), order[i], `Shift+Tab to ${order[i]}`);
+    }
+    await page.keyboard.type('0');
+    // Typed into an output box too: the press's answer replaces it.
+    await page.focus(box('Edit3'));
+    await page.keyboard.type('x');
+    await page.click(BUTTON);
+    await settle(page);
+    assert.equal(await page.evaluate(() => performance.getEntriesByName('srlatch-window-shown').length), 0,
+                 'the program has not run');
+    assert.deepEqual(await values(page), ['1', '0', 'x', '', '', '']);
+    release();
+    await page.waitForFunction((q1) => document.querySelector(q1).value !== '', {}, box('Edit6'));
+    assert.deepEqual(await values(page), ['1', '0', 'True', 'False', 'False', 'True']);
+    assert.equal(await focused(page), 'Set / Reset', 'the focus stays where the user left it');
+    assert.deepEqual(await page.errors(), []);
+  } finally {
+    release();
+    if (page) await page.close();
+  }
 });
 
 test('every row of the step table, q reached by a first press (click, Enter, space)', async () => {

@@ -26,6 +26,11 @@ TDomControl::~TDomControl() {
     platform::dom::srl_remove(element_);
 }
 
+void TDomControl::layoutName(const std::string& name) {
+    name_ = name;
+    platform::dom::srl_set_name(element_, name_.data(), static_cast<int>(name_.size()));
+}
+
 void TDomControl::layoutBounds(int left, int top, int width, int height) {
     platform::dom::srl_set_bounds(element_, left, top, width, height);
 }

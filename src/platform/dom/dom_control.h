@@ -21,7 +21,7 @@ public:
     int element() const { return element_; }
     const std::string& Name() const { return name_; }
 
-    void layoutName(const std::string& name) override { name_ = name; }
+    void layoutName(const std::string& name) override;
     void layoutBounds(int left, int top, int width, int height) override;
     void layoutAccessibleName(const std::string& utf8) override;
 

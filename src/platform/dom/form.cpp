@@ -12,6 +12,10 @@ TForm::~TForm() {
     platform::dom::srl_remove(element_);
 }
 
+void TForm::named(const std::string& name) {
+    platform::dom::srl_set_name(element_, name.data(), static_cast<int>(name.size()));
+}
+
 void TForm::place(int /*left*/, int /*top*/, int clientWidth, int clientHeight) {
     platform::dom::srl_place_form(element_, clientWidth, clientHeight);
 }

@@ -23,6 +23,8 @@ public:
     static TForm* fromElement(int element);
 
 protected:
+    // The page written at build time holds the window's element under this name.
+    void named(const std::string& name) override;
     // A page has no screen place to give it: Left and Top are only kept.
     void place(int left, int top, int clientWidth, int clientHeight) override;
     std::unique_ptr<TDomControl> createControl(const platform::ControlClass& controlClass) override;

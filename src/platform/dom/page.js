@@ -27,11 +27,17 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // The program names elements by number; 0 is never used.
+  // The program names elements by number; 0 is never used. The page may already hold the
+  // window, written into it when the program was built (class srl-page on the root, each
+  // element named by id "srl-" and its name in the layout): the program takes those elements
+  // over instead of making new ones, and gives them every property again from its layout, so
+  // a page written from another layout is set right.
+  $SRLElements__deps: ['$SRLKeys', '$SRLWait'],
   $SRLElements: {
     elements: [null],
     activeForm: 0,
     add: function(element) {
+      element.srlTaken = true;
       SRLElements.elements.push(element);
       return SRLElements.elements.length - 1;
     },
@@ -44,11 +50,104 @@ mergeInto(LibraryManager.library, {
       }
       return root;
     },
-    // A control of the form `formId`, numbered.
-    control: function(formId, element) {
+    // Each kind of element: its tag, its class and what the page gives it of its own (its
+    // handlers), on an element made here as on one taken over.
+    kinds: {
+      form: { tag: 'DIV', className: 'srl-form', wire: function(form) {
+        form.srlTabOrder = [];
+        form.addEventListener('keydown', function(event) { SRLKeys.keydown(form, event); });
+      } },
+      label: { tag: 'SPAN', className: 'srl-label', wire: function() {} },
+      edit: { tag: 'INPUT', className: 'srl-edit', wire: function(element) {
+        element.setAttribute('spellcheck', 'false');
+        element.setAttribute('autocomplete', 'off');
+        // The first click into the box selects its whole text, unless it drags a selection.
+        element.addEventListener('mousedown', function() {
+          element.srlSelectOnUp = document.activeElement !== element;
+        });
+        element.addEventListener('click', function() {
+          if (element.srlSelectOnUp && element.selectionStart === element.selectionEnd) {
+            element.select();
+          }
+          element.srlSelectOnUp = false;
+        });
+      } },
+      button: { tag: 'BUTTON', className: 'srl-button', wire: function(element, id) {
+        element.type = 'button';
+        element.addEventListener('click', function() { SRLWait.post(id); });
+      } }
+    },
+    // A new element of `kind` in `parent`, numbered.
+    make: function(kind, parent) {
+      var type = SRLElements.kinds[kind];
+      var element = document.createElement(type.tag);
+      if (kind === 'edit') element.type = 'text';
+      element.className = type.className;
+      element.srlKind = kind;
+      if (kind !== 'form' && kind !== 'label') element.tabIndex = -1;
       var id = SRLElements.add(element);
-      SRLElements.elements[formId].appendChild(element);
+      type.wire(element, id);
+      parent.appendChild(element);
       return id;
+    },
+    // The element the program named `name`: one the page was written with takes its place,
+    // cleared of everything the layout gives (what the user typed into a box stays).
+    name: function(id, name) {
+      var made = SRLElements.elements[id];
+      var found = document.getElementById('srl-' + name);
+      if (!found || found.srlTaken || found.tagName !== made.tagName) {
+        made.id = 'srl-' + name;
+        return;
+      }
+      var kind = made.srlKind;
+      var parent = made.parentNode;
+      parent.removeChild(made);
+      // Not moved when it is where it belongs: a move would take the focus from it.
+      if (found.parentNode !== parent) parent.appendChild(found);
+      // The written page's own style stops applying; the program's takes over.
+      var root = SRLElements.root();
+      root.classList.remove('srl-page');
+      root.hidden = false;
+      ['style', 'aria-label', 'tabindex', 'autofocus', 'lang'].forEach(function(attribute) {
+        found.removeAttribute(attribute);
+      });
+      found.className = SRLElements.kinds[kind].className;
+      if (kind === 'edit') {
+        found.srlTyped = found.value !== found.defaultValue;
+        found.defaultValue = '';
+      } else if (kind !== 'form') {
+        found.textContent = '';
+      }
+      if (kind !== 'form' && kind !== 'label') found.tabIndex = -1;
+      found.srlKind = kind;
+      found.srlTaken = true;
+      SRLElements.kinds[kind].wire(found, id);
+      SRLElements.elements[id] = found;
+    },
+    // What the written page held that the program's layout has not: gone once it is shown.
+    prune: function(form) {
+      var stale = [];
+      var walk = function(parent) {
+        for (var child = parent.firstElementChild; child; child = child.nextElementSibling) {
+          if (!child.srlTaken) stale.push(child);
+        }
+      };
+      walk(SRLElements.root());
+      walk(form);
+      stale.forEach(function(element) {
+        if (element.id && element.id.indexOf('srl-') === 0) element.parentNode.removeChild(element);
+      });
+    },
+    // Presses the page kept before the program ran (start.js), handed over in order.
+    takeEarly: function() {
+      var early = window.srlatchEarly;
+      if (!early || early.taken) return;
+      early.taken = true;
+      early.presses.forEach(function(element) {
+        var id = SRLElements.elements.indexOf(element);
+        if (id > 0) SRLWait.queue.push(id);
+      });
+      early.presses = [];
     }
   },
 
@@ -280,15 +379,16 @@ mergeInto(LibraryManager.library, {
 
   // --- forms and their controls
 
-  srl_create_form__deps: ['$SRLElements', '$SRLKeys'],
+  srl_create_form__deps: ['$SRLElements'],
   srl_create_form: function() {
-    var form = document.createElement('div');
-    form.className = 'srl-form';
-    form.hidden = true;
-    form.srlTabOrder = [];
-    form.addEventListener('keydown', function(event) { SRLKeys.keydown(form, event); });
-    SRLElements.root().appendChild(form);
-    return SRLElements.add(form);
+    var id = SRLElements.make('form', SRLElements.root());
+    SRLElements.elements[id].hidden = true;
+    return id;
+  },
+
+  srl_set_name__deps: ['$SRLElements', '$SRLText'],
+  srl_set_name: function(id, ptr, length) {
+    SRLElements.name(id, SRLText.text(ptr, length));
   },
 
   srl_place_form__deps: ['$SRLElements'],
@@ -305,8 +405,13 @@ mergeInto(LibraryManager.library, {
 
   srl_show_form__deps: ['$SRLElements'],
   srl_show_form: function(id) {
-    SRLElements.elements[id].hidden = false;
+    var form = SRLElements.elements[id];
+    form.hidden = false;
+    SRLElements.prune(form);
+    // From here on the program's texts go into the boxes, whatever was typed before.
+    SRLElements.elements.forEach(function(element) { if (element) element.srlTyped = false; });
     SRLElements.activeForm = id;
+    SRLElements.takeEarly();
     // For the page's own timing (and the benchmark): when the window is there to be used.
     if (typeof performance === 'object' && performance.mark) performance.mark('srlatch-window-shown');
   },
@@ -325,41 +430,17 @@ mergeInto(LibraryManager.library, {
 
   srl_create_label__deps: ['$SRLElements'],
   srl_create_label: function(formId) {
-    var element = document.createElement('span');
-    element.className = 'srl-label';
-    return SRLElements.control(formId, element);
+    return SRLElements.make('label', SRLElements.elements[formId]);
   },
 
   srl_create_edit__deps: ['$SRLElements'],
   srl_create_edit: function(formId) {
-    var element = document.createElement('input');
-    element.type = 'text';
-    element.className = 'srl-edit';
-    element.spellcheck = false;
-    element.autocomplete = 'off';
-    element.tabIndex = -1;
-    // The first click into the box selects its whole text, unless it drags a selection.
-    element.addEventListener('mousedown', function() {
-      element.srlSelectOnUp = document.activeElement !== element;
-    });
-    element.addEventListener('click', function() {
-      if (element.srlSelectOnUp && element.selectionStart === element.selectionEnd) {
-        element.select();
-      }
-      element.srlSelectOnUp = false;
-    });
-    return SRLElements.control(formId, element);
+    return SRLElements.make('edit', SRLElements.elements[formId]);
   },
 
-  srl_create_button__deps: ['$SRLElements', '$SRLWait'],
+  srl_create_button__deps: ['$SRLElements'],
   srl_create_button: function(formId) {
-    var element = document.createElement('button');
-    element.type = 'button';
-    element.className = 'srl-button';
-    element.tabIndex = -1;
-    var id = SRLElements.control(formId, element);
-    element.addEventListener('click', function() { SRLWait.post(id); });
-    return id;
+    return SRLElements.make('button', SRLElements.elements[formId]);
   },
 
   srl_set_bounds__deps: ['$SRLElements'],
@@ -376,6 +457,13 @@ mergeInto(LibraryManager.library, {
     var element = SRLElements.elements[id];
     var text = SRLText.text(ptr, length);
     if (element.tagName === 'INPUT') {
+      // Also the box's text as written into the page.
+      element.defaultValue = text;
+      // What the user typed before the program ran stays, in place of the layout's text.
+      if (element.srlTyped) {
+        element.srlTyped = false;
+        return;
+      }
       element.value = text;
       // The start of a text that does not fit is shown, as in a freshly filled box.
       element.setSelectionRange(0, 0);
@@ -413,8 +501,9 @@ mergeInto(LibraryManager.library, {
     var order = [];
     for (var i = 0; i < count; ++i) {
       var element = SRLElements.elements[HEAP32[(ptr >> 2) + i]];
-      // Reachable by the page's own Tab too (screen readers, the first Tab into the page).
-      element.tabIndex = 0;
+      // Reachable by the page's own Tab in the same order (screen readers, the first Tab
+      // into the page, and a page written at build time before the program runs).
+      element.tabIndex = i + 1;
       order.push(element);
     }
     // The page's order follows the tab order, so that assistive tools walk it the same way.
@@ -424,8 +513,15 @@ mergeInto(LibraryManager.library, {
 
   srl_focus_first__deps: ['$SRLElements', '$SRLKeys'],
   srl_focus_first: function(formId) {
-    var order = SRLElements.elements[formId].srlTabOrder;
-    if (order.length) SRLKeys.focusByKey(order[0]);
+    var form = SRLElements.elements[formId];
+    var order = form.srlTabOrder;
+    if (!order.length) return;
+    // Written into the page, the focus is there from its first frame.
+    order[0].setAttribute('autofocus', '');
+    // The user already in the window (a written page) keeps the focus where it is.
+    var active = document.activeElement;
+    if (active && form.contains(active)) return;
+    SRLKeys.focusByKey(order[0]);
   },
 
   // --- waiting for the user

@@ -26,6 +26,9 @@ void srl_place_form(int form, int width, int height);
 void srl_set_page_title(const char* utf8, int length);
 void srl_show_form(int form);
 void srl_remove(int element);
+// The element's name in the layout: an element of that name written into the page takes its
+// place (the page's element is adopted; the number stays).
+void srl_set_name(int element, const char* utf8, int length);
 // A control of each kind, in `form`.
 int srl_create_label(int form);
 int srl_create_edit(int form);

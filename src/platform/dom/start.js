@@ -2,8 +2,9 @@
 // the page's styles and speech need on the window once it is built, and the site's copy for
 // use without the network. A file of the site (a strict host refuses inline scripts); the
 // single file carries it inline. Read from its own tag: data-name (the program's name),
-// data-wasm (the site's wasm; none in the single file, which holds its own) and data-worker
-// (the site's service worker, if it has one).
+// data-wasm (the site's wasm; none in the single file, which holds its own), data-program
+// (the site's program script, added once the window is drawn) and data-worker (the site's
+// service worker, if it has one).
 (function() {
   'use strict';
   var tag = document.currentScript;
@@ -12,6 +13,18 @@
   var worker = tag.getAttribute('data-worker');
   // The line that says the page cannot start stays only where no script may run.
   document.documentElement.classList.add('srl-started');
+
+  // The window is written into the page; the program takes it over once it runs. A press on
+  // one of its buttons before then is kept, in order, and carried out by the program as soon
+  // as it has taken the window over (page.js takes them from here). A key that presses a
+  // button clicks it too.
+  var early = window.srlatchEarly = { presses: [], taken: false };
+  document.addEventListener('click', function(event) {
+    var target = event.target;
+    if (early.taken || !target.closest) return;
+    var button = target.closest('.srl-page .srl-button');
+    if (button) early.presses.push(button);
+  }, true);
 
   // Runs `then` once the page's body is there (the failure may come before it is parsed).
   function withBody(then) {
@@ -156,15 +169,31 @@
     if (error instanceof TypeError) return byScript().catch(function() { throw error; });
     throw error;
   });
+  // The program starts once the written window has been drawn: started at once, it would run
+  // in the same turn as the page's parsing and hold the first frame back.
+  var drawn = new Promise(function(resolve) {
+    requestAnimationFrame(function() { setTimeout(resolve, 0); });
+  });
+  var program = tag.getAttribute('data-program');
+  if (program) {
+    drawn.then(function() {
+      var script = document.createElement('script');
+      script.src = program;
+      script.onerror = function() { cannotStart(new Error(program + ' did not load')); };
+      document.head.appendChild(script);
+    });
+  }
   var ready = null;
   compiled.then(function(module) { ready = module; }, function() {});
   window.Module.instantiateWasm = function(imports, done) {
-    if (ready) {
-      done(new WebAssembly.Instance(ready, imports));
-    } else {
-      compiled.then(function(module) { return WebAssembly.instantiate(module, imports); })
-        .then(function(instance) { done(instance); }, cannotStart);
-    }
+    drawn.then(function() {
+      if (ready) {
+        done(new WebAssembly.Instance(ready, imports));
+      } else {
+        compiled.then(function(module) { return WebAssembly.instantiate(module, imports); })
+          .then(function(instance) { done(instance); }, cannotStart);
+      }
+    });
     return {};
   };
 

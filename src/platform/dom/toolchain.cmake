@@ -41,8 +41,17 @@ function(srlatch_page_file source output)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endfunction()
 
+# The window is written into the page at build time by the site's program run in node on a
+# document of its own (jsdom): its elements and style are there before any script runs.
+find_program(SRLATCH_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_path(SRLATCH_NODE_MODULES jsdom/package.json PATHS $ENV{NODE_PATH} /usr/share/nodejs
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+# WINDOW: the program's main window is written into the site's page; WINDOW_FROM site: the
+# single file's, as the site's program wrote it.
 function(srlatch_web_page target)
-    cmake_parse_arguments(P "SINGLE_FILE;APP" "NAME;DIR" "" ${ARGN})
+    cmake_parse_arguments(P "SINGLE_FILE;APP;WINDOW" "NAME;DIR;WINDOW_FROM" "" ${ARGN})
+    set(window_script ${SRLATCH_PAGE_SOURCES}/window.cmake)
     set(shell ${CMAKE_CURRENT_BINARY_DIR}/${target}-shell.html)
     set(SRLATCH_PAGE_NAME ${P_NAME})
     set(css ${SRLATCH_PAGE_SOURCES}/page.css)
@@ -55,7 +64,7 @@ function(srlatch_web_page target)
         # The toolchain writes the page, with the script and the wasm inside. The page is small
         # and written by hand; the toolchain's HTML minifier is not needed.
         set_target_properties(${target} PROPERTIES SUFFIX .html)
-        target_link_options(${target} PRIVATE "SHELL:--shell-file ${shell}" -sMINIFY_HTML=0
+        target_link_options(${target} PRIVATE -sMINIFY_HTML=0
                             -sSINGLE_FILE=1)
         srlatch_page_file(${css} ${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css)
         srlatch_page_file(${start} ${CMAKE_CURRENT_BINARY_DIR}/${target}-start.js)
@@ -68,7 +77,19 @@ ${style}</style>
 <script data-name=\"${P_NAME}\">
 ${script}</script>")
         configure_file(${SRLATCH_PAGE_SOURCES}/shell.html ${shell} @ONLY)
-        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${shell})
+        set(window ${CMAKE_CURRENT_BINARY_DIR}/${P_WINDOW_FROM}-window.json)
+        # Named .html: the toolchain would run another kind of file through its preprocessor.
+        set(written_shell ${CMAKE_CURRENT_BINARY_DIR}/${target}-window-shell.html)
+        add_custom_command(OUTPUT ${written_shell}
+            COMMAND ${CMAKE_COMMAND} -DWINDOW=${window} -DTEMPLATE=${shell} -DPAGE=${written_shell}
+                    -P ${window_script}
+            DEPENDS ${window} ${shell} ${window_script}
+            COMMENT "Writing the window into ${target}'s page")
+        add_custom_target(${target}_window DEPENDS ${written_shell})
+        add_dependencies(${target}_window ${P_WINDOW_FROM}_site)
+        add_dependencies(${target} ${target}_window)
+        target_link_options(${target} PRIVATE "SHELL:--shell-file ${written_shell}")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${written_shell})
         return()
     endif()
     # The toolchain makes the script and the wasm; the page is written here (the toolchain's
@@ -107,22 +128,20 @@ ${script}</script>")
 <link rel=\"icon\" href=\"icons/srlatch-32.png\" sizes=\"32x32\" type=\"image/png\">
 <link rel=\"manifest\" href=\"app.webmanifest\">")
     endif()
-    # The policy comes first, so that it covers everything the page asks for. The wasm is
-    # asked for with the page; the start script compiles it while the program's script still
-    # loads. Both scripts run in order once the page is parsed (the start script does not
-    # hold up the parser: measured, that held up the first frame); the page is not drawn
-    # before the program's script has run (blocking="render"): no empty frame is drawn while
-    # the parser waits for it, which would hold up the window's.
+    # The policy comes first, so that it covers everything the page asks for. The window is
+    # in the page, its style in the page's one style sheet, and drawn before any script has
+    # run. The start script runs once the page is parsed (it does not hold up the parser:
+    # measured, that held up the first frame); it asks for the wasm and compiles it, and adds
+    # the program's script once the window has been drawn (data-program).
     set(SRLATCH_PAGE_HEAD "<meta http-equiv=\"Content-Security-Policy\" content=\"${SRLATCH_PAGE_POLICY}\">
 <link rel=\"stylesheet\" href=\"page.css\">${app_head}
-<script defer src=\"start.js\" data-name=\"${P_NAME}\" data-wasm=\"${output}.wasm\" data-worker=\"${worker}\"></script>
-<script defer blocking=\"render\" src=\"${output}.js\"></script>")
+<script defer src=\"start.js\" data-name=\"${P_NAME}\" data-wasm=\"${output}.wasm\" data-program=\"${output}.js\" data-worker=\"${worker}\"></script>")
     configure_file(${SRLATCH_PAGE_SOURCES}/shell.html ${shell} @ONLY)
     file(READ ${shell} page)
     string(REPLACE "{{{ SCRIPT }}}" "" page "${page}")
     file(WRITE ${shell}.page "${page}")
-    configure_file(${shell}.page ${P_DIR}/${output}.html COPYONLY)
-    srlatch_page_file(${css} ${P_DIR}/page.css)
+    # The page's style, the written window's rules after it (window.cmake).
+    srlatch_page_file(${css} ${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css)
     srlatch_page_file(${start} ${P_DIR}/start.js)
     set(finished ${P_DIR}/${output}.wasm.js)
     set(worker_args "")
@@ -130,10 +149,27 @@ ${script}</script>")
         list(APPEND finished ${P_DIR}/${worker})
         set(worker_args -DWORKER=${worker} -DTEMPLATE=${SRLATCH_PAGE_SOURCES}/service-worker.js)
     endif()
+    set(window ${CMAKE_CURRENT_BINARY_DIR}/${target}-window.json)
+    list(APPEND finished ${P_DIR}/${output}.html ${P_DIR}/page.css)
+    if(P_WINDOW)
+        list(APPEND finished ${window})
+        set(write_window COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${SRLATCH_NODE_MODULES}
+                ${SRLATCH_NODE} ${SRLATCH_PAGE_SOURCES}/write-window.js ${P_DIR}/${output}.js
+                ${P_DIR}/${output}.wasm ${P_DIR}/start.js ${P_NAME} ${window})
+    else()
+        # No window written: the page's root stays empty until the program runs.
+        file(WRITE ${window} "{\"title\":\"${P_NAME}\",\"html\":\"<div id=\\\"srlatch\\\"></div>\",\"css\":\"\"}\n")
+        set(write_window "")
+    endif()
     add_custom_command(OUTPUT ${finished}
+        ${write_window}
+        COMMAND ${CMAKE_COMMAND} -DWINDOW=${window} -DTEMPLATE=${shell}.page
+                -DPAGE=${P_DIR}/${output}.html -DSTYLE=${P_DIR}/page.css
+                -DBASE_STYLE=${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css -P ${window_script}
         COMMAND ${CMAKE_COMMAND} -DDIR=${P_DIR} -DWASM=${output}.wasm ${worker_args}
                 -P ${PROJECT_SOURCE_DIR}/cmake/web/site.cmake
-        DEPENDS ${target} $<TARGET_FILE:${target}> ${P_DIR}/${output}.html ${P_DIR}/page.css
+        DEPENDS ${target} $<TARGET_FILE:${target}> ${shell}.page ${CMAKE_CURRENT_BINARY_DIR}/${target}-page.css
+                ${SRLATCH_PAGE_SOURCES}/write-window.js ${window_script}
                 ${P_DIR}/start.js ${app_files} ${SRLATCH_PAGE_SOURCES}/service-worker.js
                 ${PROJECT_SOURCE_DIR}/cmake/web/site.cmake
         COMMENT "Finishing the site of ${target}")
