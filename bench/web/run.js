@@ -24,6 +24,7 @@ const http = require('node:http');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
+const browsers = require('../../tests/web/browsers.js');
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -301,11 +302,7 @@ async function reportTimes(browser, base, firefox) {
 (async () => {
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   const base = `http://127.0.0.1:${server.address().port}`;
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium', headless: true, pipe: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  const browser = await browsers.launch(puppeteer, 'chromium');
   try {
     console.log(`bytes (${build})\n${sizes()}`);
     const programs = programsAt(base);
@@ -324,8 +321,8 @@ async function reportTimes(browser, base, firefox) {
   } finally {
     await browser.close();
   }
-  if (fs.existsSync('/usr/bin/firefox-esr')) {
-    const firefox = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true });
+  if (fs.existsSync(browsers.executables.firefox)) {
+    const firefox = await browsers.launch(puppeteer, 'firefox');
     try {
       await firefoxReady(firefox, base);
       if (args.reports !== '0') await reportTimes(firefox, base, true);

@@ -21,8 +21,8 @@ const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
-const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' };
-const executable = executables[options.browser];
+const browsers = require('./browsers.js');
+const executable = browsers.executables[options.browser];
 const firefox = options.browser === 'firefox';
 let puppeteer;
 try {
@@ -112,31 +112,11 @@ const watchdog = setTimeout(async () => {
 }, 200000);
 watchdog.unref();
 
-// The browser is started through setpriv so that it is ended with this process even when
-// that is killed outright.
-let launcherDir;
-function launcher() {
-  if (!fs.existsSync('/usr/bin/setpriv')) return executable;
-  launcherDir = launcherDir || fs.mkdtempSync(path.join(os.tmpdir(), 'srlatch-hosting-test-'));
-  const file = path.join(launcherDir, options.browser);
-  fs.writeFileSync(file, `#!/bin/sh\nexec /usr/bin/setpriv --pdeathsig KILL ${executable} "$@"\n`,
-                   { mode: 0o755 });
-  return file;
-}
 process.on('exit', () => {
-  if (launcherDir) fs.rmSync(launcherDir, { recursive: true, force: true });
   if (appDir) fs.rmSync(appDir, { recursive: true, force: true });
 });
 
-function launch(prefs = {}) {
-  return puppeteer.launch(firefox
-    ? { browser: 'firefox', executablePath: launcher(), headless: true, extraPrefsFirefox: prefs }
-    : {
-        executablePath: launcher(), headless: true, pipe: true,
-        args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync'],
-      });
-}
+const launch = (prefs) => browsers.launch(puppeteer, options.browser, { prefs });
 
 before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

@@ -21,8 +21,8 @@ const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
-const executables = { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr',
-                      webkit: '/usr/bin/WebKitWebDriver' };
+const browsers = require('./browsers.js');
+const executables = { ...browsers.executables, webkit: '/usr/bin/WebKitWebDriver' };
 const miniBrowser = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu']
   .map((lib) => `${lib}/webkit2gtk-4.1/MiniBrowser`).find((file) => fs.existsSync(file));
 const webkit = options.browser === 'webkit';
@@ -174,17 +174,6 @@ const watchdog = setTimeout(async () => {
 }, 420000);
 watchdog.unref();
 
-// The browser is started through setpriv so that it is ended with this process even when
-// that is killed outright (Chromium also ends when its pipe to us closes).
-function launcher() {
-  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'srlatch-page-test-'));
-  const file = path.join(dir, options.browser);
-  fs.writeFileSync(file, `#!/bin/sh\nexec /usr/bin/setpriv --pdeathsig KILL ${executable} "$@"\n`,
-                   { mode: 0o755 });
-  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
-  return file;
-}
-
 before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   base = `http://127.0.0.1:${server.address().port}`;
@@ -192,14 +181,7 @@ before(async () => {
     browser = await require('./webdriver.js').launch({ driver: executable, binary: miniBrowser });
     return;
   }
-  const started = fs.existsSync('/usr/bin/setpriv') ? launcher() : executable;
-  browser = await puppeteer.launch(options.browser === 'firefox'
-    ? { browser: 'firefox', executablePath: started, headless: true }
-    : {
-        executablePath: started, headless: true, pipe: true,
-        args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync'],
-      });
+  browser = await browsers.launch(puppeteer, options.browser);
 });
 
 after(async () => {
