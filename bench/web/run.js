@@ -195,17 +195,18 @@ async function firefoxLoad(browser, url, program) {
   const page = await context.newPage();
   if (program === 'watch') await watchForTheWindow(page);
   await page.goto(url, { waitUntil: 'load' });
-  // Firefox gives the contentful paint only; the plain page's first paint is one.
-  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
-  let times;
-  if (program) {
-    times = await programReady(page);
-  } else {
-    const paint = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
-    times = { paint, ready: paint };
-  }
+  const times = await contentfulTimes(page, program);
   await context.close();
   return times;
+}
+
+// A load's times in engines that give the contentful paint only (the plain page's first paint
+// is one): the program's paint and ready, or the plain page's paint.
+async function contentfulTimes(page, program) {
+  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
+  if (program) return programReady(page);
+  const paint = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+  return { paint, ready: paint };
 }
 
 // The builds whose ready time is measured: label, address, how it is timed.
@@ -246,14 +247,7 @@ async function firefoxReady(browser, base) {
 async function webkitLoad(browser, url, program) {
   const page = await browser.newPage();
   await page.goto(url);
-  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length);
-  let times;
-  if (program) {
-    times = await programReady(page);
-  } else {
-    const paint = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
-    times = { paint, ready: paint };
-  }
+  const times = await contentfulTimes(page, program);
   await page.close();
   return times;
 }
