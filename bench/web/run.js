@@ -25,6 +25,7 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 const browsers = require('../../tests/web/browsers.js');
+const { readLayout } = require('../../tests/web/layout.js');
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -38,22 +39,13 @@ const reports = Number(args.reports || 5);
 
 // --- the plain page: the layout's fifteen controls as static HTML, in the program's styles
 function plainPage() {
-  const objects = [];
-  for (const raw of fs.readFileSync(path.join(root, 'resources', 'tform1.layout'), 'utf8').split('\n')) {
-    const line = raw.trim();
-    let m;
-    if ((m = /^(form|control) (\w+): (\w+)$/.exec(line))) objects.push({ className: m[3] });
-    else if ((m = /^(\w+) = (.*)$/.exec(line)) && objects.length) {
-      objects[objects.length - 1][m[1]] = m[2].startsWith('"') ? JSON.parse(m[2]) : m[2];
-    }
-  }
+  const { form, controls } = readLayout(path.join(root, 'resources', 'tform1.layout'));
   const style = `<style>${fs.readFileSync(path.join(root, 'src', 'platform', 'dom', 'page.css'), 'utf8')}</style>`;
-  const [form, ...controls] = objects;
   const esc = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;');
   const items = controls.map((c) => {
     const at = `left:${c.Left}px;top:${c.Top}px`;
     if (c.className === 'TLabel') {
-      const bg = c.Transparent === 'false' ? ';background:yellow' : '';
+      const bg = c.Transparent === false ? ';background:yellow' : '';
       return `<span class="srl-label" style="${at}${bg}">${esc(c.Caption)}</span>`;
     }
     const size = `;width:${c.Width}px;height:${c.Height}px`;

@@ -39,15 +39,9 @@ if (options.shots) fs.mkdirSync(options.shots, { recursive: true });
 const shot = (name) => options.shots && path.join(options.shots, `hosting-${options.browser}-${name}.png`);
 
 // The gates, as the stored layout makes them: the labels with a colour of their own.
-const layoutText = fs.readFileSync(options.layout, 'utf8');
-const labels = [];
-for (const section of layoutText.split(/\n(?=control )/)) {
-  const caption = /^\s*Caption = (".*")$/m.exec(section);
-  if (/^control \w+: TLabel/.test(section) && caption) {
-    labels.push({ caption: JSON.parse(caption[1]).trimEnd(),
-                  gate: /^\s*Color = /m.test(section) && /^\s*Transparent = false$/m.test(section) });
-  }
-}
+const labels = require('./layout.js').readLayout(options.layout).controls
+  .filter((c) => c.className === 'TLabel' && c.Caption !== undefined)
+  .map((c) => ({ caption: c.Caption.trimEnd(), gate: c.Color !== undefined && c.Transparent === false }));
 assert.ok(labels.some((l) => l.gate) && labels.some((l) => !l.gate), 'the layout has gates and other labels');
 
 // --- the test's own server: the site under a policy of the host's choosing, pages that frame

@@ -41,25 +41,8 @@ if (!executable || !fs.existsSync(executable) || (webkit && !miniBrowser)) {
   process.exit(77);
 }
 
-// --- the stored layout, read here on its own so that a wrong place cannot agree with itself
-function readLayout(file) {
-  const objects = [];
-  for (const raw of fs.readFileSync(file, 'utf8').split('\n')) {
-    const line = raw.replace(/^\s+/, '');
-    let m;
-    if (line.startsWith('#') || line === '') continue;
-    if ((m = /^(form|control) (\w+): (\w+)$/.exec(line))) {
-      objects.push({ name: m[2], className: m[3] });
-    } else if ((m = /^(\w+) = (.*)$/.exec(line))) {
-      let value = m[2];
-      if (value.startsWith('"')) value = JSON.parse(value);
-      else if (/^-?\d+$/.test(value)) value = Number(value);
-      else if (value === 'true' || value === 'false') value = value === 'true';
-      objects[objects.length - 1][m[1]] = value;
-    }
-  }
-  return { form: objects[0], controls: objects.slice(1) };
-}
+// --- the stored layout, read on the tests' side
+const { readLayout } = require('./layout.js');
 const layout = readLayout(options.layout);
 const changedLayout = readLayout(options['changed-layout']);
 
