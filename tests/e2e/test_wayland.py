@@ -149,9 +149,15 @@ class WaylandSession(LatchWindowTest):
                     # The close box of the title bar the program draws for itself. The pointer
                     # comes from the panel above every window: the earlier case's window may
                     # have stood here.
+                    def close_box():
+                        try:
+                            return self.desk.title_bar_button(surface["box"], y1)
+                        except AssertionError:
+                            return None  # the title bar between two drawings
+
                     def click_close_box():
                         self.desk.move_pointer(surface["box"][0] + 5, 5)
-                        self.desk.click_at(*self.desk.title_bar_button(surface["box"], y1))
+                        self.desk.click_at(*rig.wait_until(close_box, "the title bar's close box"))
 
                     click_close_box()
                     # A click lost on a loaded machine leaves the window up: click again. A
