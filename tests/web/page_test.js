@@ -421,11 +421,12 @@ test('what is done before the program runs is kept: focus, tab order, typed text
                    'Set / Reset'];
     assert.equal(await focused(page), order[0], 'the focus starts in Set');
     await page.keyboard.type('1');
-    for (let i = 1; i < order.length; ++i) {
+    // Round the end both ways, as the program's own Tab goes, not out of the page.
+    for (let i = 1; i <= order.length; ++i) {
       await page.keyboard.press('Tab');
-      assert.equal(await focused(page), order[i], `Tab ${i}`);
+      assert.equal(await focused(page), order[i % order.length], `Tab ${i}`);
     }
-    for (let i = order.length - 2; i >= 1; --i) {
+    for (let i = order.length - 1; i >= 1; --i) {
       await shiftTab(page);
       assert.equal(await focused(page), order[i], `Shift+Tab to ${order[i]}`);
     }
