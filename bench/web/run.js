@@ -8,7 +8,8 @@
 // Chromium transferred for one load of the site. Paint: from the request to the window's first
 // paint (it is written into the page), set against the first paint of a plain page holding
 // the same fifteen controls and no script, and the plain page against itself (A/A: the
-// harness's own spread). Ready: the first moment a press has an effect (the program has taken
+// harness's own spread); also against that plain page as the site's policy would have it (its
+// style in a file, the focus in its first box), which is the site's page without its scripts. Ready: the first moment a press has an effect (the program has taken
 // the window over and waits for input, and the window is painted), as ms after that paint.
 // Cold loads (a fresh browser context, no cache), interleaved, median of --loads, at full
 // speed and with the CPU slowed 4x. A press is then made for real to show that it had an effect.
@@ -37,29 +38,48 @@ const single = path.join(build, 'srlatch.html');
 const against = args.against ? path.resolve(args.against) : null;
 const reports = Number(args.reports || 5);
 
-// --- the plain page: the layout's fifteen controls as static HTML, in the program's styles
-function plainPage() {
+// --- the plain page: the layout's fifteen controls as static HTML, in the program's styles.
+// With `policy`, the plain page as the site's policy would have it: its style in a file
+// (/plain.css; the policy allows no inline style) and the focus in its first box from the
+// first frame, as the site's page has it: what the site's page is without its scripts.
+function plainPage(policy) {
   const { form, controls } = readLayout(path.join(root, 'resources', 'tform1.layout'));
-  const style = `<style>${fs.readFileSync(path.join(root, 'src', 'platform', 'dom', 'page.css'), 'utf8')}</style>`;
+  const rules = [fs.readFileSync(path.join(root, 'src', 'platform', 'dom', 'page.css'), 'utf8')];
   const esc = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  const styled = (style) => {
+    if (!policy) return ` style="${style}"`;
+    rules.push(`#p${rules.length}{${style}}`);
+    return ` id="p${rules.length - 1}"`;
+  };
   const items = controls.map((c) => {
     const at = `left:${c.Left}px;top:${c.Top}px`;
     if (c.className === 'TLabel') {
       const bg = c.Transparent === false ? ';background:yellow' : '';
-      return `<span class="srl-label" style="${at}${bg}">${esc(c.Caption)}</span>`;
+      return `<span class="srl-label"${styled(at + bg)}>${esc(c.Caption)}</span>`;
     }
     const size = `;width:${c.Width}px;height:${c.Height}px`;
     if (c.className === 'TEdit') {
-      return `<input class="srl-edit" style="${at}${size}" aria-label="${esc(c.AccessibleName)}">`;
+      const focus = policy && c.TabOrder === 0 ? ' autofocus' : '';
+      return `<input class="srl-edit"${styled(at + size)} aria-label="${esc(c.AccessibleName)}"${focus}>`;
     }
-    return `<button class="srl-button" type="button" style="${at}${size}">${esc(c.Caption)}</button>`;
+    return `<button class="srl-button" type="button"${styled(at + size)}>${esc(c.Caption)}</button>`;
   });
-  return `<!doctype html><html lang="en"><head><meta charset="utf-8"><link rel="icon" href="data:,">` +
-    `<title>${form.Caption}</title>${style}</head><body><div id="srlatch"><div class="srl-form" ` +
-    `style="width:${form.ClientWidth}px;height:${form.ClientHeight}px">${items.join('')}</div></div></body></html>`;
+  const box = styled(`width:${form.ClientWidth}px;height:${form.ClientHeight}px`);
+  const style = policy ? '<link rel="stylesheet" href="plain.css">' : `<style>${rules[0]}</style>`;
+  const html = `<!doctype html><html lang="en"><head><meta charset="utf-8"><link rel="icon" href="data:,">` +
+    `<title>${form.Caption}</title>${style}</head><body><div id="srlatch"><div class="srl-form"` +
+    `${box}>${items.join('')}</div></div></body></html>`;
+  return { html, css: rules.join('\n') };
 }
 
-const plain = plainPage();
+const plain = plainPage(false);
+const plainUnderPolicy = plainPage(true);
+// The plain pages, served as they are named.
+const plainFiles = {
+  '/plain.html': ['text/html', plain.html],
+  '/plain-policy.html': ['text/html', plainUnderPolicy.html],
+  '/plain.css': ['text/css', plainUnderPolicy.css],
+};
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json',
@@ -71,9 +91,9 @@ const server = http.createServer((req, res) => {
   let name = new URL(req.url, 'http://x').pathname;
   const withoutPolicy = name.startsWith('/wk/');
   if (withoutPolicy) name = name.slice('/wk'.length);
-  if (name === '/plain.html') {
-    res.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' });
-    res.end(plain);
+  if (plainFiles[name]) {
+    res.writeHead(200, { 'Content-Type': plainFiles[name][0], 'Cache-Control': 'no-store' });
+    res.end(plainFiles[name][1]);
     return;
   }
   const [dir, file] = against && name.startsWith('/against/')
@@ -156,16 +176,20 @@ async function programReady(page) {
   return { paint, ready };
 }
 
-// One cold load: a fresh context, no cache. Returns ms from the request to ready.
-async function load(browser, url, program, throttle) {
+// One cold load: a fresh context, no cache. Returns ms from the request to ready. With
+// `count`, the bytes transferred too: the network's instrumentation costs a page time for each
+// file it loads, so a timed load goes without it.
+async function load(browser, url, program, throttle, count) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setCacheEnabled(false);
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
   let transferred = 0;
-  await cdp.send('Network.enable');
-  cdp.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
+  if (count) {
+    await cdp.send('Network.enable');
+    cdp.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
+  }
   if (program === 'watch') await watchForTheWindow(page);
   await page.goto(url, { waitUntil: 'load' });
   let times;
@@ -206,31 +230,40 @@ const programsAt = (base) => (against
   ? [['srlatch', `${base}/`, timing(site)], ['against', `${base}/against/`, timing(against)]]
   : [['srlatch', `${base}/`, timing(site)]]);
 
-// Interleaved cold loads of every build and of the plain page twice (the A/A pair); prints
-// the paint ratios and the ready times.
-async function paintAndReady(title, programs, plainAt, loadOnce) {
-  const runs = Object.fromEntries(programs.map(([label]) => [label, []]));
-  const bare = [];
-  const again = [];
+// Interleaved cold loads of every build, of the plain page twice (the A/A pair) and of the
+// plain page under the site's policy, each round in another order (a load can leave work for
+// the next); prints the paint ratios, against the plain page and against the plain page under
+// the policy, and the ready times.
+async function paintAndReady(title, programs, base, loadOnce) {
+  const loaded = [...programs,
+                  ['plain', `${base}/plain.html`, null], ['plain again', `${base}/plain.html`, null],
+                  ['plain, policy', `${base}/plain-policy.html`, null]];
+  const runs = Object.fromEntries(loaded.map(([label]) => [label, []]));
   for (const [, url, how] of programs) await loadOnce(url, how); // warm the browser itself, not counted
   for (let i = 0; i < loads; ++i) {
-    for (const [label, url, how] of programs) runs[label].push(await loadOnce(url, how));
-    bare.push((await loadOnce(plainAt, null)).paint);
-    again.push((await loadOnce(plainAt, null)).paint);
+    for (let j = 0; j < loaded.length; ++j) {
+      const [label, url, how] = loaded[(i + j) % loaded.length];
+      runs[label].push(await loadOnce(url, how));
+    }
   }
-  const b = median(bare);
+  const paints = (label) => runs[label].map((x) => x.paint);
+  const bare = median(paints('plain'));
+  const policy = median(paints('plain, policy'));
+  const ratios = (label) => `ratio ${(median(paints(label)) / bare).toFixed(2)}, ` +
+    `to the plain page under the policy ${(median(paints(label)) / policy).toFixed(2)}`;
   console.log(`\n${title}, ${loads} cold loads each, interleaved (ms from the request)`);
-  for (const [label, xs] of Object.entries(runs)) {
-    console.log(`${row(`${label} paint`, xs.map((x) => x.paint))}  ratio ${(median(xs.map((x) => x.paint)) / b).toFixed(2)}`);
-    console.log(`${row(`${label} ready-paint`, xs.map((x) => x.ready - x.paint))}`);
+  for (const [label] of programs) {
+    console.log(`${row(`${label} paint`, paints(label))}  ${ratios(label)}`);
+    console.log(`${row(`${label} ready-paint`, runs[label].map((x) => x.ready - x.paint))}`);
   }
-  console.log(row('plain first paint', bare));
-  console.log(`${row('plain again (A/A)', again)}  ratio ${(median(again) / b).toFixed(2)}`);
+  console.log(row('plain first paint', paints('plain')));
+  console.log(`${row('plain again (A/A)', paints('plain again'))}  ratio ${(median(paints('plain again')) / bare).toFixed(2)}`);
+  console.log(`${row('plain, policy', paints('plain, policy'))}  ratio ${(policy / bare).toFixed(2)}`);
   return runs;
 }
 
 async function firefoxReady(browser, base) {
-  await paintAndReady('Firefox, CPU 1x', programsAt(base), `${base}/plain.html`,
+  await paintAndReady('Firefox, CPU 1x', programsAt(base), base,
                       (url, how) => firefoxLoad(browser, url, how));
 }
 
@@ -293,13 +326,10 @@ async function reportTimes(browser, base, firefox) {
     console.log(`bytes (${build})\n${sizes()}`);
     const programs = programsAt(base);
     for (const throttle of [1, 4]) {
-      const transferred = {};
-      await paintAndReady(`Chromium, CPU ${throttle}x`, programs, `${base}/plain.html`, async (url, how) => {
-        const p = await load(browser, url, how, throttle);
-        if (how) transferred[programs.find((x) => x[1] === url)[0]] = p.transferred;
-        return p;
-      });
-      for (const [label, bytes] of Object.entries(transferred)) {
+      await paintAndReady(`Chromium, CPU ${throttle}x`, programs, base,
+                          (url, how) => load(browser, url, how, throttle));
+      for (const [label, url, how] of programs) {
+        const bytes = (await load(browser, url, how, throttle, true)).transferred;
         console.log(`  (${label}: site transferred uncompressed: ${kb(bytes)})`);
       }
     }
@@ -322,7 +352,7 @@ async function reportTimes(browser, base, firefox) {
   if (process.env.DISPLAY && fs.existsSync(driver) && miniBrowser) {
     const webkit = await require(path.join(root, 'tests', 'web', 'webdriver.js')).launch({ driver, binary: miniBrowser });
     try {
-      await paintAndReady('WebKit, CPU 1x', programsAt(`${base}/wk`), `${base}/wk/plain.html`,
+      await paintAndReady('WebKit, CPU 1x', programsAt(`${base}/wk`), `${base}/wk`,
                           (url, how) => webkitLoad(webkit, url, how));
     } finally {
       await webkit.close();
