@@ -38,4 +38,15 @@ function launch(puppeteer, name, { prefs } = {}) {
     : { executablePath, headless: true, pipe: true, args: chromiumArgs() });
 }
 
-module.exports = { executables, launch };
+// Bounds a whole run below the test's own timeout, so that the browser (`current()`, when
+// there is one) is closed by us and not left behind by a killed process.
+function watchdog(name, ms, current) {
+  setTimeout(async () => {
+    console.error(`${name}: the run took too long; closing the browser`);
+    const browser = current();
+    if (browser) await browser.close().catch(() => {});
+    process.exit(1);
+  }, ms).unref();
+}
+
+module.exports = { executables, launch, watchdog };

@@ -99,12 +99,7 @@ const server = http.createServer((request, response) => {
 
 let browser;
 let port;
-const watchdog = setTimeout(async () => {
-  console.error('hosting_test: the run took too long; closing the browser');
-  if (browser) await browser.close().catch(() => {});
-  process.exit(1);
-}, 200000);
-watchdog.unref();
+browsers.watchdog('hosting_test', 200000, () => browser);
 
 process.on('exit', () => {
   if (appDir) fs.rmSync(appDir, { recursive: true, force: true });

@@ -148,14 +148,7 @@ const server = http.createServer((request, response) => {
 
 let browser;
 let base;
-// The whole run is bounded here, below the test's own timeout, so that the browser is
-// closed by us and not left behind by a killed process.
-const watchdog = setTimeout(async () => {
-  console.error('page_test: the run took too long; closing the browser');
-  if (browser) await browser.close().catch(() => {});
-  process.exit(1);
-}, 420000);
-watchdog.unref();
+browsers.watchdog('page_test', 420000, () => browser);
 
 before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
