@@ -45,9 +45,9 @@
   }, true);
 
   // The site's page is drawn from its own elements and style alone: the rest of the start
-  // waits for that first frame (run before it, it held the frame back). A hidden page draws
-  // no frame, and starts at once. The single file, whose window shows only once this script
-  // has run, starts at once too.
+  // waits for that first frame, so that nothing but the page comes before it. A hidden page
+  // draws no frame, and starts at once. The single file, whose window shows only once this
+  // script has run, starts at once too.
   var begin = function() {
     document.removeEventListener('visibilitychange', begin);
     if (begin.done) return;
