@@ -9,8 +9,9 @@
 // paint (it is written into the page), set against the first paint of a plain page holding
 // the same fifteen controls and no script, and the plain page against itself (A/A: the
 // harness's own spread); also against that plain page as the site's policy would have it (its
-// style in a file, the focus in its first box), which is the site's page without its scripts. Ready: the first moment a press has an effect (the program has taken
-// the window over and waits for input, and the window is painted), as ms after that paint.
+// style in a file, the focus in its first box), which is the site's page without its scripts.
+// Ready: the first moment a press has an effect (the program has taken the window over and
+// waits for input, and the window is painted), as ms after that paint.
 // Cold loads (a fresh browser context, no cache), interleaved, median of --loads, at full
 // speed and with the CPU slowed 4x. A press is then made for real to show that it had an effect.
 // --against DIR loads another build's site (say, one of main) interleaved with these, so that
@@ -76,9 +77,9 @@ const plain = plainPage(false);
 const plainUnderPolicy = plainPage(true);
 // The plain pages, served as they are named.
 const plainFiles = {
-  '/plain.html': ['text/html', plain.html],
-  '/plain-policy.html': ['text/html', plainUnderPolicy.html],
-  '/plain.css': ['text/css', plainUnderPolicy.css],
+  '/plain.html': plain.html,
+  '/plain-policy.html': plainUnderPolicy.html,
+  '/plain.css': plainUnderPolicy.css,
 };
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
@@ -92,8 +93,8 @@ const server = http.createServer((req, res) => {
   const withoutPolicy = name.startsWith('/wk/');
   if (withoutPolicy) name = name.slice('/wk'.length);
   if (plainFiles[name]) {
-    res.writeHead(200, { 'Content-Type': plainFiles[name][0], 'Cache-Control': 'no-store' });
-    res.end(plainFiles[name][1]);
+    res.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Cache-Control': 'no-store' });
+    res.end(plainFiles[name]);
     return;
   }
   const [dir, file] = against && name.startsWith('/against/')
